@@ -1,0 +1,45 @@
+// Cost of a save-data write followed by a read on a file-backed store, with the frame tick
+// every 1000 iterations. The fake clock moves half a second per tick, so every tick really
+// writes its batch: the figure includes the transaction, spread over the writes it carries.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/platform/log.h"
+#include "engine/store/kv_store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void BM_WriteThenRead(benchmark::State& state) {
+  engine::log::setEcho(false);
+  const fs::path dir = fs::temp_directory_path() / ("cb_store_bench_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  // Distinct keys written per batch: one hot counter, a room's worth, a whole castle's.
+  std::vector<std::string> keys;
+  for (int i = 0; i < state.range(0); ++i) keys.push_back("castle.room" + std::to_string(i) + ".gold");
+  {
+    engine::KvStore store((dir / "bench.db").string());
+    double clock = 0.0;
+    std::size_t next = 0;
+    int value = 0;
+    for (auto _ : state) {
+      const std::string& key = keys[next];
+      if (++next == keys.size()) next = 0;
+      store.setInt(key, ++value);
+      benchmark::DoNotOptimize(store.getInt(key));
+      if (value % 1000 == 0) {
+        clock += 0.5;
+        store.tick(clock);
+      }
+    }
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_WriteThenRead)->Arg(1)->Arg(64)->Arg(1000);
+
+}  // namespace

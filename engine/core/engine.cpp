@@ -1,0 +1,763 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/object_data.h"
+#include "engine/core/registry.h"
+#include "engine/input/input.h"
+#include "engine/platform/log.h"
+#include "engine/store/kv_store.h"
+#include "engine/time/scheduler.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+
+struct FactoryEntry {
+  int order;
+  SystemFactory factory;
+};
+std::vector<FactoryEntry>& factories() {
+  static std::vector<FactoryEntry> list;
+  return list;
+}
+}  // namespace
+
+void registerSystemFactory(int order, SystemFactory factory) { factories().push_back({order, factory}); }
+
+// ---- construction ---------------------------------------------------------------------------
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+  previous_ = g_current;
+  g_current = this;
+  time_.fixedDeltaTime = options_.fixedDeltaTime;
+  slots_.emplace_back();            // index 0 is never used, so {0, 0} is null
+  componentSlots_.emplace_back();
+  if (options_.dataDir.empty()) store_ = std::make_unique<KvStore>();
+  else store_ = std::make_unique<KvStore>(options_.dataDir + "/castlebright.store");
+  input_ = std::make_unique<Input>(*this);
+  scheduler_ = std::make_unique<Scheduler>(*this);
+  auto list = factories();
+  std::stable_sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.order < b.order; });
+  for (auto& f : list) addSystem(f.factory());
+}
+
+Engine::~Engine() {
+  // Take the world apart with its callbacks while every system still exists.
+  for (ObjectId r : std::vector<ObjectId>(roots_)) {
+    if (auto* d = data(r)) d->keep = false;
+  }
+  for (ObjectId r : std::vector<ObjectId>(roots_))
+    if (data(r)) freeObject(r);
+  // Dormant roots (prefab templates) are not in roots_; free whatever is left.
+  for (std::uint32_t i = 1; i < slots_.size(); ++i)
+    if (slots_[i].data && slots_[i].data->parent.isNull()) freeObject(slots_[i].data->id);
+  scheduler_.reset();
+  if (store_) store_->flush();
+  systems_.clear();
+  g_current = previous_;
+}
+
+Engine& Engine::current() {
+  if (!g_current) throw EngineError("no engine is running");
+  return *g_current;
+}
+Engine* Engine::currentOrNull() { return g_current; }
+
+void Engine::addSystem(std::unique_ptr<System> system) {
+  System& s = *system;
+  systemsByType_[std::type_index(typeid(s))] = &s;
+  systems_.push_back(std::move(system));
+}
+
+void Engine::reportError(std::string_view what, std::string_view message) {
+  std::string line(what);
+  line += ": ";
+  line += message;
+  log::error(line);
+}
+
+KvStore& store() { return Engine::current().store(); }
+
+// ---- the frame --------------------------------------------------------------------------------
+
+void Engine::setTimeScale(float scale) { time_.timeScale = std::max(0.0f, scale); }
+
+void Engine::step(double realDeltaSeconds) {
+  realDeltaSeconds = std::max(0.0, realDeltaSeconds);
+  // 1. clocks
+  time_.frameCount++;
+  time_.realDeltaTime = static_cast<float>(realDeltaSeconds);
+  time_.realTime += realDeltaSeconds;
+  double gameDelta = std::min(realDeltaSeconds, static_cast<double>(time_.maxDeltaTime)) * time_.timeScale;
+  time_.deltaTime = static_cast<float>(gameDelta);
+  time_.gameTime += gameDelta;
+
+  // 2. input
+  input_->dispatch();
+  for (auto& s : systems_) guarded("input", [&] { s->onInput(*this); });
+
+  // 3. physics steps
+  physicsBank_ += gameDelta;
+  const double stepSeconds = time_.fixedDeltaTime;
+  int steps = 0;
+  while (physicsBank_ + 1e-9 >= stepSeconds && steps < options_.maxPhysicsStepsPerFrame) {
+    physicsBank_ -= stepSeconds;
+    ++steps;
+    const std::size_t n = live_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Behaviour* b = live_[i];
+      if (!b || !b->started_ || !b->live_) continue;
+      guarded(b->type().name + ".onPhysicsStep on " + describeObject(b->objectId()), [b] { b->onPhysicsStep(); });
+    }
+    for (auto& s : systems_) guarded("physics step", [&] { s->onPhysicsStep(*this, static_cast<float>(stepSeconds)); });
+  }
+  if (steps == options_.maxPhysicsStepsPerFrame) physicsBank_ = std::min(physicsBank_, stepSeconds);
+
+  // 4. first frame, then every frame
+  if (!startQueue_.empty()) {
+    std::vector<Behaviour*> starting;
+    starting.swap(startQueue_);
+    for (Behaviour* b : starting) {
+      // A behaviour disabled or destroyed since it was queued is skipped (queued again on enable).
+      if (!b || !b->live_ || b->started_) continue;
+      b->started_ = true;
+      guarded(b->type().name + ".onFirstFrame on " + describeObject(b->objectId()), [b] { b->onFirstFrame(); });
+    }
+  }
+  {
+    const std::size_t n = live_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Behaviour* b = live_[i];
+      if (!b || !b->started_ || !b->live_) continue;
+      try {
+        b->onFrame();
+      } catch (const std::exception& e) {
+        reportError(b->type().name + ".onFrame on " + describeObject(b->objectId()), e.what());
+      } catch (...) {
+        reportError(b->type().name + ".onFrame on " + describeObject(b->objectId()), "unknown error");
+      }
+    }
+  }
+
+  // 5. delayed calls and sequences
+  scheduler_->runDue();
+
+  // 6. tweens, then late systems
+  for (auto& s : systems_) guarded("tweens", [&] { s->onTweens(*this); });
+  for (auto& s : systems_) guarded("late frame", [&] { s->onLateFrame(*this); });
+  store_->tick(time_.realTime);
+
+  // 7. destroyed objects and removed components
+  flushDestroyed();
+  compactLists();
+
+  // 8. scene load
+  if (hasPendingScene_) {
+    hasPendingScene_ = false;
+    std::string name = std::move(pendingScene_);
+    performLoad(name);
+  }
+
+  // 9. rendering
+  if (options_.rendering)
+    for (auto& s : systems_) guarded("render", [&] { s->onRender(*this); });
+}
+
+// ---- object storage ---------------------------------------------------------------------------
+
+Engine::ObjectData* Engine::data(ObjectId id) const {
+  if (id.index == 0 || id.index >= slots_.size()) return nullptr;
+  const Slot& s = slots_[id.index];
+  if (s.generation != id.generation || !s.data) return nullptr;
+  return s.data.get();
+}
+
+Engine::ObjectData& Engine::checked(ObjectId id) const {
+  ObjectData* d = data(id);
+  if (!d) throw EngineError(id.isNull() ? "use of an empty object reference" : "use of a destroyed object");
+  return *d;
+}
+
+Component* resolveComponent(ComponentId id) {
+  Engine* e = Engine::currentOrNull();
+  return e ? e->component(id) : nullptr;
+}
+
+void throwDeadComponent() { throw EngineError("use of a missing or destroyed component"); }
+
+Component* Engine::component(ComponentId id) const {
+  if (id.index == 0 || id.index >= componentSlots_.size()) return nullptr;
+  const ComponentSlot& s = componentSlots_[id.index];
+  if (s.generation != id.generation || !s.component) return nullptr;
+  return s.component;
+}
+
+ObjectId Engine::allocate(std::string name, ObjectId parent, bool dormant) {
+  std::uint32_t index;
+  if (!freeSlots_.empty()) {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& s = slots_[index];
+  s.data = std::make_unique<ObjectData>();
+  ObjectId id{index, s.generation};
+  s.data->id = id;
+  s.data->name = std::move(name);
+  s.data->dormant = dormant;
+  ++liveObjects_;
+  if (ObjectData* p = data(parent)) {
+    attach(*s.data, parent, -1);
+    if (p->dormant) s.data->dormant = true;
+  } else if (!s.data->dormant) {
+    roots_.push_back(id);
+  }
+  return id;
+}
+
+GameObject Engine::createObject(std::string name, GameObject parent) {
+  ObjectId id = allocate(std::move(name), parent.id(), false);
+  ObjectData& d = *data(id);
+  if (d.dormant) return GameObject(id);
+  bool parentActive = true;
+  if (ObjectData* p = data(d.parent)) parentActive = p->activeInHierarchy;
+  d.activeInHierarchy = parentActive && d.activeSelf;
+  return GameObject(id);
+}
+
+GameObject Engine::createDormant(std::string name, GameObject parent) {
+  return GameObject(allocate(std::move(name), parent.id(), true));
+}
+
+void Engine::wake(GameObject root) {
+  ObjectData& d = checked(root.id());
+  if (!d.dormant) return;
+  std::vector<ObjectId> tree;
+  collectTree(d.id, tree);
+  for (ObjectId id : tree) data(id)->dormant = false;
+  if (d.parent.isNull()) roots_.push_back(d.id);
+  bool parentActive = true;
+  if (ObjectData* p = data(d.parent)) parentActive = p->activeInHierarchy;
+  propagateActive(d.id, parentActive);
+}
+
+void Engine::collectTree(ObjectId id, std::vector<ObjectId>& out) const {
+  ObjectData* d = data(id);
+  if (!d) return;
+  out.push_back(id);
+  for (ObjectId c : d->children) collectTree(c, out);
+}
+
+void Engine::detach(ObjectData& d) {
+  if (ObjectData* p = data(d.parent)) {
+    auto& ch = p->children;
+    ch.erase(std::remove(ch.begin(), ch.end(), d.id), ch.end());
+  } else {
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), d.id), roots_.end());
+  }
+  d.parent = {};
+}
+
+void Engine::attach(ObjectData& d, ObjectId parent, int index) {
+  d.parent = parent;
+  std::vector<ObjectId>* list = &roots_;
+  if (ObjectData* p = data(parent)) list = &p->children;
+  else d.parent = {};
+  if (d.parent.isNull() && d.dormant) return;  // dormant roots are listed when woken
+  if (index < 0 || index > static_cast<int>(list->size())) list->push_back(d.id);
+  else list->insert(list->begin() + index, d.id);
+}
+
+// ---- activation and the component lifecycle --------------------------------------------------
+
+void Engine::setActive(ObjectId id, bool active) {
+  ObjectData& d = checked(id);
+  if (d.activeSelf == active) return;
+  d.activeSelf = active;
+  if (d.dormant) return;
+  bool parentActive = true;
+  if (ObjectData* p = data(d.parent)) parentActive = p->activeInHierarchy;
+  propagateActive(id, parentActive);
+}
+
+void Engine::propagateActive(ObjectId id, bool parentActive) {
+  ObjectData* d = data(id);
+  if (!d || d->dormant) return;
+  bool now = parentActive && d->activeSelf && !d->destroyed;
+  if (now != d->activeInHierarchy) {
+    d->activeInHierarchy = now;
+    // Components are walked from a snapshot of ids: a callback may add or remove components.
+    std::vector<ComponentId> comps;
+    comps.reserve(d->components.size());
+    for (auto& c : d->components) comps.push_back(c->id());
+    for (ComponentId cid : comps) {
+      Component* c = component(cid);
+      if (!c) continue;
+      if (now) activateComponent(*c);
+      else deactivateComponent(*c);
+      d = data(id);
+      if (!d) return;
+      if (d->activeInHierarchy != now) return;  // a callback flipped it again; that call finished the job
+    }
+  }
+  std::vector<ObjectId> kids = d->children;
+  for (ObjectId k : kids) {
+    ObjectData* cur = data(id);
+    if (!cur) return;
+    propagateActive(k, cur->activeInHierarchy);
+  }
+}
+
+void Engine::activateComponent(Component& c) {
+  ComponentId cid = c.id();
+  if (!c.created_) {
+    c.created_ = true;
+    guarded(c.type().name + ".onCreate on " + describeObject(c.objectId()), [&] { c.onCreate(); });
+    if (!component(cid)) return;
+  }
+  ObjectData* d = data(c.objectId());
+  if (!d || !d->activeInHierarchy || !c.enabled_ || c.live_) return;
+  c.live_ = true;
+  if (c.isBehaviour_) listBehaviour(static_cast<Behaviour&>(c));
+  guarded(c.type().name + ".onEnable on " + describeObject(c.objectId()), [&] { c.onEnable(); });
+}
+
+void Engine::deactivateComponent(Component& c) {
+  if (!c.live_) return;
+  c.live_ = false;
+  if (c.isBehaviour_) unlistBehaviour(static_cast<Behaviour&>(c));
+  ObjectData* d = data(c.objectId());
+  // Deactivating or destroying the object ends its behaviours' sequences; disabling does not.
+  if (c.isBehaviour_ && d && (!d->activeInHierarchy || d->destroyed)) scheduler_->forget(c.id());
+  guarded(c.type().name + ".onDisable on " + describeObject(c.objectId()), [&] { c.onDisable(); });
+}
+
+void Engine::listBehaviour(Behaviour& b) {
+  if (b.updateIndex_ < 0) {
+    b.updateIndex_ = static_cast<int>(live_.size());
+    live_.push_back(&b);
+  }
+  if (!b.started_) startQueue_.push_back(&b);
+}
+
+void Engine::unlistBehaviour(Behaviour& b) {
+  if (b.updateIndex_ >= 0) {
+    live_[static_cast<std::size_t>(b.updateIndex_)] = nullptr;
+    b.updateIndex_ = -1;
+    liveHoles_ = true;
+  }
+  std::replace(startQueue_.begin(), startQueue_.end(), &b, static_cast<Behaviour*>(nullptr));
+}
+
+void Engine::compactLists() {
+  if (!liveHoles_) return;
+  std::size_t w = 0;
+  for (std::size_t r = 0; r < live_.size(); ++r) {
+    if (!live_[r]) continue;
+    live_[w] = live_[r];
+    live_[w]->updateIndex_ = static_cast<int>(w);
+    ++w;
+  }
+  live_.resize(w);
+  liveHoles_ = false;
+}
+
+void Component::setEnabled(bool enabled) {
+  Engine* e = Engine::currentOrNull();
+  if (!e) {
+    enabled_ = enabled;
+    return;
+  }
+  e->setComponentEnabled(*this, enabled);
+}
+
+void Engine::setComponentEnabled(Component& c, bool enabled) {
+  if (c.enabled_ == enabled) return;
+  c.enabled_ = enabled;
+  ObjectData* d = data(c.objectId());
+  if (!d || d->dormant || !d->activeInHierarchy || c.destroying_) return;
+  if (enabled) activateComponent(c);
+  else deactivateComponent(c);
+}
+
+Component* Engine::addComponent(ObjectId object, std::unique_ptr<Component> comp) {
+  ObjectData& d = checked(object);
+  std::uint32_t index;
+  if (!freeComponentSlots_.empty()) {
+    index = freeComponentSlots_.back();
+    freeComponentSlots_.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(componentSlots_.size());
+    componentSlots_.emplace_back();
+  }
+  Component* c = comp.get();
+  componentSlots_[index].component = c;
+  c->id_ = ComponentId{index, componentSlots_[index].generation};
+  c->owner_ = object;
+  d.components.push_back(std::move(comp));
+  if (!d.dormant && d.activeInHierarchy) activateComponent(*c);
+  return component(ComponentId{index, componentSlots_[index].generation});
+}
+
+void Engine::removeComponent(Component& c) {
+  ObjectData* d = data(c.objectId());
+  if (!d || c.destroying_) return;
+  c.destroying_ = true;
+  ComponentId cid = c.id();
+  if (c.live_) deactivateComponent(c);
+  if (c.isBehaviour_) {
+    scheduler_->stopAll(cid);
+    scheduler_->cancelAll(cid);
+  }
+  if (c.created_) guarded(c.type().name + ".onDestroy on " + describeObject(c.objectId()), [&] { c.onDestroy(); });
+  d = data(c.objectId());
+  if (!d) return;
+  componentSlots_[cid.index].component = nullptr;
+  componentSlots_[cid.index].generation++;
+  freeComponentSlots_.push_back(cid.index);
+  auto it = std::find_if(d->components.begin(), d->components.end(), [&](auto& p) { return p.get() == &c; });
+  if (it != d->components.end()) {
+    std::unique_ptr<Component> owned = std::move(*it);
+    d->components.erase(it);
+  }
+}
+
+// ---- destruction ------------------------------------------------------------------------------
+
+void Engine::destroy(GameObject object, float delaySeconds) {
+  ObjectData* d = data(object.id());
+  if (!d) return;
+  if (delaySeconds > 0) {
+    scheduler_->destroyLater(object.id(), delaySeconds);
+    return;
+  }
+  if (d->destroyed) return;
+  d->destroyed = true;
+  destroyQueue_.push_back(object.id());
+}
+
+void Engine::destroyNow(GameObject object) {
+  if (data(object.id())) freeObject(object.id());
+}
+
+void Engine::flushDestroyed() {
+  // Destroying may destroy more (onDestroy callbacks); loop until quiet.
+  while (!destroyQueue_.empty()) {
+    std::vector<ObjectId> batch;
+    batch.swap(destroyQueue_);
+    for (ObjectId id : batch)
+      if (data(id)) freeObject(id);
+  }
+}
+
+void Engine::freeObject(ObjectId id) {
+  ObjectData* d = data(id);
+  if (!d) return;
+  d->destroyed = true;
+  // Deactivate the tree first (onDisable everywhere), then onDestroy, children before parents.
+  if (d->activeInHierarchy) {
+    propagateActive(id, false);
+    d = data(id);
+    if (!d) return;
+  }
+  std::vector<ObjectId> tree;
+  collectTree(id, tree);
+  for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+    ObjectData* od = data(*it);
+    if (!od) continue;
+    od->destroyed = true;
+    std::vector<ComponentId> comps;
+    for (auto& c : od->components) comps.push_back(c->id());
+    for (auto cit = comps.rbegin(); cit != comps.rend(); ++cit)
+      if (Component* c = component(*cit)) removeComponent(*c);
+  }
+  for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+    ObjectData* od = data(*it);
+    if (!od) continue;
+    for (auto& s : systems_) s->onObjectFreed(*this, *it);
+    od = data(*it);
+    if (!od) continue;
+    detach(*od);
+    Slot& slot = slots_[it->index];
+    slot.data.reset();
+    slot.generation++;
+    freeSlots_.push_back(it->index);
+    --liveObjects_;
+  }
+}
+
+void Engine::keepAcrossLoads(GameObject object) {
+  ObjectData& d = checked(object.id());
+  ObjectData* top = &d;
+  while (ObjectData* p = data(top->parent)) top = p;
+  top->keep = true;
+}
+
+bool Engine::isKeptAcrossLoads(GameObject object) const {
+  ObjectData* d = data(object.id());
+  while (d && !d->parent.isNull()) d = data(d->parent);
+  return d && d->keep;
+}
+
+// ---- copying ------------------------------------------------------------------------------------
+
+GameObject Engine::copyTree(ObjectId original, ObjectId parent, RemapTable& table, std::vector<ObjectId>& made) {
+  ObjectData& src = checked(original);
+  GameObject copy = createDormant(src.name, GameObject(parent));
+  ObjectData& dst = *data(copy.id());
+  dst.tag = src.tag;
+  dst.activeSelf = src.activeSelf;
+  dst.localPosition = src.localPosition;
+  dst.localRotation = src.localRotation;
+  dst.localEuler = src.localEuler;
+  dst.localScale = src.localScale;
+  table.objects[original] = copy.id();
+  made.push_back(copy.id());
+  for (auto& c : src.components) {
+    const TypeInfo& t = c->type();
+    if (!t.create) continue;
+    auto fresh = t.create();
+    fresh->enabled_ = c->enabled_;
+    for (auto& f : t.fields) f.copy(*c, *fresh);
+    ComponentId old = c->id();
+    Component* added = addComponent(copy.id(), std::move(fresh));
+    table.components[old] = added->id();
+  }
+  std::vector<ObjectId> kids = checked(original).children;
+  for (ObjectId k : kids) copyTree(k, copy.id(), table, made);
+  return copy;
+}
+
+GameObject Engine::instantiate(GameObject original, GameObject parent) {
+  ObjectData& src = checked(original.id());
+  RemapTable table;
+  std::vector<ObjectId> made;
+  Vec3 worldPos = original.position();
+  Quat worldRot = original.rotation();
+  Vec3 worldScale = original.lossyScale();
+  (void)src;
+  GameObject copy = copyTree(original.id(), {}, table, made);
+  for (ObjectId id : made)
+    for (auto& c : data(id)->components)
+      for (auto& f : c->type().fields) f.remap(*c, table);
+  ObjectData& d = *data(copy.id());
+  if (parent) {
+    attach(d, parent.id(), -1);
+  } else {
+    d.localPosition = worldPos;
+    d.localRotation = worldRot;
+    d.localEuler = worldRot.toEuler();
+    d.localScale = worldScale;
+  }
+  // A copy of a dormant template (a prefab) under a live parent, or at the root, wakes now.
+  ObjectData* p = data(d.parent);
+  if (!p || !p->dormant) wake(copy);
+  return copy;
+}
+
+// ---- finding ------------------------------------------------------------------------------------
+
+namespace {
+void splitPath(std::string_view path, std::vector<std::string_view>& parts) {
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t slash = path.find('/', start);
+    if (slash == std::string_view::npos) slash = path.size();
+    if (slash > start) parts.push_back(path.substr(start, slash - start));
+    start = slash + 1;
+  }
+}
+}  // namespace
+
+GameObject Engine::find(std::string_view nameOrPath) const {
+  if (nameOrPath.find('/') == std::string_view::npos) {
+    // Depth first in scene order, active objects only.
+    std::vector<ObjectId> stack(roots_.rbegin(), roots_.rend());
+    while (!stack.empty()) {
+      ObjectId id = stack.back();
+      stack.pop_back();
+      ObjectData* d = data(id);
+      if (!d || !d->activeInHierarchy || d->destroyed) continue;
+      if (d->name == nameOrPath) return GameObject(id);
+      for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) stack.push_back(*it);
+    }
+    return {};
+  }
+  std::vector<std::string_view> parts;
+  splitPath(nameOrPath, parts);
+  if (parts.empty()) return {};
+  for (ObjectId r : roots_) {
+    ObjectData* d = data(r);
+    if (!d || d->name != parts[0] || !d->activeInHierarchy || d->destroyed) continue;
+    ObjectData* cur = d;
+    bool ok = true;
+    for (std::size_t i = 1; i < parts.size() && ok; ++i) {
+      ok = false;
+      for (ObjectId c : cur->children) {
+        ObjectData* cd = data(c);
+        if (cd && cd->name == parts[i] && cd->activeInHierarchy && !cd->destroyed) {
+          cur = cd;
+          ok = true;
+          break;
+        }
+      }
+    }
+    if (ok) return GameObject(cur->id);
+  }
+  return {};
+}
+
+std::vector<GameObject> Engine::findAllWithTag(std::string_view tag) const {
+  std::vector<GameObject> out;
+  std::vector<ObjectId> stack(roots_.rbegin(), roots_.rend());
+  while (!stack.empty()) {
+    ObjectId id = stack.back();
+    stack.pop_back();
+    ObjectData* d = data(id);
+    if (!d || !d->activeInHierarchy || d->destroyed) continue;
+    if (d->tag == tag) out.push_back(GameObject(id));
+    for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) stack.push_back(*it);
+  }
+  return out;
+}
+
+GameObject Engine::findWithTag(std::string_view tag) const {
+  std::vector<ObjectId> stack(roots_.rbegin(), roots_.rend());
+  while (!stack.empty()) {
+    ObjectId id = stack.back();
+    stack.pop_back();
+    ObjectData* d = data(id);
+    if (!d || !d->activeInHierarchy || d->destroyed) continue;
+    if (d->tag == tag) return GameObject(id);
+    for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) stack.push_back(*it);
+  }
+  return {};
+}
+
+std::vector<GameObject> Engine::roots() const {
+  std::vector<GameObject> out;
+  for (ObjectId r : roots_)
+    if (data(r)) out.push_back(GameObject(r));
+  return out;
+}
+
+std::vector<GameObject> Engine::allObjects() const {
+  std::vector<GameObject> out;
+  std::vector<ObjectId> stack(roots_.rbegin(), roots_.rend());
+  while (!stack.empty()) {
+    ObjectId id = stack.back();
+    stack.pop_back();
+    ObjectData* d = data(id);
+    if (!d) continue;
+    out.push_back(GameObject(id));
+    for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) stack.push_back(*it);
+  }
+  return out;
+}
+
+std::string Engine::describeObject(ObjectId id) const {
+  ObjectData* d = data(id);
+  if (!d) return "(destroyed object)";
+  return GameObject(id).path();
+}
+
+// ---- scenes ---------------------------------------------------------------------------------------
+
+void Engine::setSceneSource(std::unique_ptr<SceneSource> source) { sceneSource_ = std::move(source); }
+
+void Engine::loadScene(std::string name) {
+  pendingScene_ = std::move(name);
+  hasPendingScene_ = true;
+}
+
+bool Engine::loadSceneNow(std::string_view name) { return performLoad(name); }
+
+void Engine::setSceneName(std::string name) { sceneName_ = std::move(name); }
+
+void Engine::unloadScene() {
+  for (ObjectId r : std::vector<ObjectId>(roots_)) {
+    ObjectData* d = data(r);
+    if (d && !d->keep) freeObject(r);
+  }
+  flushDestroyed();
+  compactLists();
+}
+
+bool Engine::performLoad(std::string_view name) {
+  if (!sceneSource_) {
+    log::error("scene " + std::string(name) + ": no scene source");
+    return false;
+  }
+  std::string error;
+  std::unique_ptr<PreparedScene> prepared;
+  try {
+    prepared = sceneSource_->prepare(name, error);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  if (!prepared) {
+    log::error("scene " + std::string(name) + " not loaded: " + error);
+    return false;
+  }
+  unloadScene();
+  sceneName_ = std::string(name);
+  time_.sceneLoadGameTime = time_.gameTime;
+  guarded("scene " + sceneName_, [&] { prepared->instantiate(*this); });
+  for (auto& s : systems_) guarded("scene loaded", [&] { s->onSceneLoaded(*this); });
+  return true;
+}
+
+// ---- transforms -----------------------------------------------------------------------------------
+
+void Engine::markTransformChanged(ObjectData& d) {
+  d.changedBits = ~0u;
+  for (ObjectId c : d.children)
+    if (ObjectData* cd = data(c)) markTransformChanged(*cd);
+}
+
+bool Engine::takeTransformChanged(ObjectId id, std::uint32_t bit) {
+  ObjectData* d = data(id);
+  if (!d) return false;
+  bool was = (d->changedBits & bit) != 0;
+  d->changedBits &= ~bit;
+  return was;
+}
+
+void Engine::setParent(ObjectId id, ObjectId parent, bool keepWorld) {
+  ObjectData& d = checked(id);
+  if (!parent.isNull()) {
+    checked(parent);
+    // A parent may not be the object itself or one of its descendants.
+    for (ObjectId p = parent; !p.isNull(); p = data(p)->parent)
+      if (p == id) throw EngineError("an object cannot become a child of itself or of its own child");
+  }
+  if (d.parent == parent) return;
+  GameObject g(id);
+  Vec3 wp = g.position();
+  Quat wr = g.rotation();
+  Vec3 ws = g.lossyScale();
+  bool wasKept = d.keep;
+  detach(d);
+  attach(d, parent, -1);
+  d.keep = parent.isNull() ? wasKept : false;
+  if (keepWorld) {
+    g.setPosition(wp);
+    g.setRotation(wr);
+    Vec3 ps = Vec3::one();
+    if (ObjectData* p = data(parent)) ps = GameObject(p->id).lossyScale();
+    auto safeDiv = [](float a, float b) { return b == 0 ? a : a / b; };
+    d.localScale = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
+  }
+  markTransformChanged(d);
+  if (d.dormant) return;
+  bool parentActive = true;
+  if (ObjectData* p = data(d.parent)) parentActive = p->activeInHierarchy;
+  propagateActive(id, parentActive);
+}
+
+}  // namespace engine

@@ -1,0 +1,281 @@
+#pragma once
+// Engine: the object world, the clocks, the frame loop and the scene in play. One Engine is
+// current at a time (the one constructed last and not yet destroyed); handles and the free
+// functions at the end of this file go to it. Main thread only.
+//
+// The frame, Engine::step(realSeconds), in this fixed order:
+//   1. clocks: real time += real seconds; game delta = min(real, maxDeltaTime) * timeScale
+//   2. input: queued pointer and key events; pointer callbacks go to the object under the pointer
+//      (systems' onInput: the UI toolkit first, then colliders)
+//   3. physics steps: while a whole fixedDeltaTime of game time is banked (at most 8 a frame):
+//      onPhysicsStep of every live behaviour, then systems' onPhysicsStep (the Box2D step and its
+//      trigger-begin, trigger-stay and trigger-end callbacks, in that order)
+//   4. onFirstFrame of behaviours enabled since the last frame, then onFrame of every live one
+//   5. due delayed calls, then due timed sequences, in the order they were scheduled
+//   6. systems' onTweens (the tween system), then onLateFrame (animation, particles, audio, store)
+//   7. objects destroyed during the frame (and components removed) are taken apart
+//   8. a scene load asked for during the frame happens
+//   9. systems' onRender (skipped when nothing renders)
+// Walks over behaviours use the list as it stood at the start of the walk and skip what was
+// disabled or destroyed during it; what is enabled during a walk joins at the next frame.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+#include "engine/time/clock.h"
+
+namespace engine {
+
+class KvStore;
+class Input;
+class Scheduler;
+
+// A module that takes part in the frame (physics, tweens, rendering, audio ...).
+class System {
+ public:
+  virtual ~System() = default;
+  virtual void onInput(Engine&) {}
+  virtual void onPhysicsStep(Engine&, float stepSeconds) { (void)stepSeconds; }
+  virtual void onTweens(Engine&) {}
+  virtual void onLateFrame(Engine&) {}
+  virtual void onRender(Engine&) {}
+  // An object is about to be freed (after its components' onDestroy).
+  virtual void onObjectFreed(Engine&, ObjectId) {}
+  virtual void onSceneLoaded(Engine&) {}
+};
+
+// Scene data prepared for loading: parsed and checked, not yet in the world.
+class PreparedScene {
+ public:
+  virtual ~PreparedScene() = default;
+  // Builds the scene's objects in the engine (all dormant), then wakes them.
+  virtual void instantiate(Engine& engine) = 0;
+};
+
+// Where scenes come from (the JSON scene loader).
+class SceneSource {
+ public:
+  virtual ~SceneSource() = default;
+  // Returns nullptr and sets `error` (one line) when the scene cannot be loaded.
+  virtual std::unique_ptr<PreparedScene> prepare(std::string_view sceneName, std::string& error) = 0;
+};
+
+struct EngineOptions {
+  float fixedDeltaTime = 0.02f;
+  int maxPhysicsStepsPerFrame = 8;
+  std::string contentDir;  // scenes, prefabs and art; empty = the built-in default
+  std::string dataDir;     // where the store file lives; empty = in-memory store
+  bool rendering = true;   // false: systems' onRender is not called
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& current();  // raises EngineError when there is none
+  static Engine* currentOrNull();
+
+  const EngineOptions& options() const { return options_; }
+
+  // ---- Frame ------------------------------------------------------------------------------
+  void step(double realDeltaSeconds);
+  const Time& time() const { return time_; }
+  void setTimeScale(float scale);
+  // Set by any system that asks the application to quit (application services).
+  bool quitRequested() const { return quitRequested_; }
+  void requestQuit() { quitRequested_ = true; }
+
+  // ---- Objects ----------------------------------------------------------------------------
+  GameObject createObject(std::string name = "Object", GameObject parent = {});
+  // A dormant object takes no part in the frame and gets no callbacks until wake(root); used to
+  // build whole trees (scenes, copies) before any behaviour sees them.
+  GameObject createDormant(std::string name, GameObject parent = {});
+  void wake(GameObject root);
+  // Copies an object tree with the described fields of its components. References inside the
+  // tree point into the copy. Without a parent the copy is a root at the original's world pose;
+  // with one it keeps the original's local pose under the new parent.
+  GameObject instantiate(GameObject original, GameObject parent = {});
+  // Destroys at the end of this frame, or after `delaySeconds` of game time.
+  void destroy(GameObject object, float delaySeconds = 0);
+  // Destroys now: callbacks run and the handle reads as absent on return.
+  void destroyNow(GameObject object);
+  // Keeps a root object (and its tree) across scene loads.
+  void keepAcrossLoads(GameObject object);
+  bool isKeptAcrossLoads(GameObject object) const;
+
+  // Finding active objects. find("Name") matches any active object by name, in scene order;
+  // find("A/B/C") walks from a root named A; a leading '/' is allowed.
+  GameObject find(std::string_view nameOrPath) const;
+  GameObject findWithTag(std::string_view tag) const;
+  std::vector<GameObject> findAllWithTag(std::string_view tag) const;
+  std::vector<GameObject> roots() const;
+  // Every object in scene order (depth first), active or not, dormant excluded.
+  std::vector<GameObject> allObjects() const;
+  std::size_t objectCount() const { return liveObjects_; }
+
+  // ---- Components (GameObject::add and friends end here) ----------------------------------
+  Component* addComponent(ObjectId object, std::unique_ptr<Component> component);
+  void removeComponent(Component& component);  // now
+  Component* component(ComponentId id) const;
+
+  // ---- Scenes -----------------------------------------------------------------------------
+  void setSceneSource(std::unique_ptr<SceneSource> source);
+  SceneSource* sceneSource() const { return sceneSource_.get(); }
+  // Loads at the end of this frame; a scene that fails to load logs one line and the current one
+  // stays.
+  void loadScene(std::string name);
+  // Loads now (between frames): false and one log line on failure.
+  bool loadSceneNow(std::string_view name);
+  const std::string& sceneName() const { return sceneName_; }
+  // Names the scene in play without loading one (tests that build objects by hand).
+  void setSceneName(std::string name);
+
+  // ---- Systems, store, input --------------------------------------------------------------
+  void addSystem(std::unique_ptr<System> system);
+  template <class S>
+  S* system() const {
+    auto it = systemsByType_.find(std::type_index(typeid(S)));
+    return it == systemsByType_.end() ? nullptr : static_cast<S*>(it->second);
+  }
+  KvStore& store() { return *store_; }
+  Input& input() { return *input_; }
+  Scheduler& scheduler() { return *scheduler_; }
+
+  // Runs f, logging one line ("<what>: <error>") if it throws. Returns false when it threw.
+  template <class F>
+  bool guarded(std::string_view what, F&& f) {
+    try {
+      f();
+      return true;
+    } catch (const std::exception& e) {
+      reportError(what, e.what());
+    } catch (...) {
+      reportError(what, "unknown error");
+    }
+    return false;
+  }
+  void reportError(std::string_view what, std::string_view message);
+
+  // ---- Internals used by GameObject and modules -------------------------------------------
+  struct ObjectData;
+  ObjectData* data(ObjectId id) const;       // nullptr when gone
+  ObjectData& checked(ObjectId id) const;     // raises EngineError when gone
+  // Bit per consumer that wants to know a transform changed (physics, rendering). Set on every
+  // change of the object or an ancestor; a consumer clears its own bit.
+  static constexpr std::uint32_t kTransformChangedPhysics = 1u;
+  static constexpr std::uint32_t kTransformChangedRender = 2u;
+  bool takeTransformChanged(ObjectId id, std::uint32_t bit);
+  // Sorting key of an object for pointer picking and drawing (set by rendering); higher wins.
+  void setActive(ObjectId id, bool active);
+  void setParent(ObjectId id, ObjectId parent, bool keepWorld);
+  void markTransformChanged(ObjectData& d);
+  void setComponentEnabled(Component& c, bool enabled);
+  std::string describeObject(ObjectId id) const;  // "path" for log lines
+
+ private:
+  friend class GameObject;
+  struct Slot {
+    std::uint32_t generation = 1;
+    std::unique_ptr<ObjectData> data;
+  };
+  struct ComponentSlot {
+    std::uint32_t generation = 1;
+    Component* component = nullptr;
+  };
+
+  ObjectId allocate(std::string name, ObjectId parent, bool dormant);
+  void propagateActive(ObjectId id, bool parentActive);
+  void activateComponent(Component& c);
+  void deactivateComponent(Component& c);
+  void listBehaviour(Behaviour& b);
+  void unlistBehaviour(Behaviour& b);
+  void compactLists();
+  void markDestroyed(ObjectId id);
+  void freeObject(ObjectId id);  // callbacks, then frees the tree
+  void flushDestroyed();
+  void unloadScene();
+  bool performLoad(std::string_view name);
+  void detach(ObjectData& d);
+  void attach(ObjectData& d, ObjectId parent, int index);
+  void collectTree(ObjectId id, std::vector<ObjectId>& out) const;
+  GameObject copyTree(ObjectId original, ObjectId parent, RemapTable& table, std::vector<ObjectId>& made);
+
+  EngineOptions options_;
+  Time time_;
+  double physicsBank_ = 0;
+  bool quitRequested_ = false;
+
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> freeSlots_;
+  std::vector<ComponentSlot> componentSlots_;
+  std::vector<std::uint32_t> freeComponentSlots_;
+  std::vector<ObjectId> roots_;
+  std::size_t liveObjects_ = 0;
+
+  std::vector<Behaviour*> live_;       // behaviours taking part in frames (null = removed)
+  std::vector<Behaviour*> startQueue_; // enabled, onFirstFrame not yet run
+  bool liveHoles_ = false;
+  std::vector<ObjectId> destroyQueue_;
+  std::vector<Component*> removeQueue_;
+
+  std::unique_ptr<SceneSource> sceneSource_;
+  std::string sceneName_;
+  std::string pendingScene_;
+  bool hasPendingScene_ = false;
+
+  std::vector<std::unique_ptr<System>> systems_;
+  std::unordered_map<std::type_index, System*> systemsByType_;
+  std::unique_ptr<KvStore> store_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<Scheduler> scheduler_;
+  Engine* previous_ = nullptr;
+};
+
+// Registers a System type that every Engine creates at construction, after the built-in ones.
+// `order` sorts the systems (lower first) within each frame phase.
+using SystemFactory = std::unique_ptr<System> (*)();
+void registerSystemFactory(int order, SystemFactory factory);
+struct SystemAutoRegister {
+  SystemAutoRegister(int order, SystemFactory factory) { registerSystemFactory(order, factory); }
+};
+#define ENGINE_SYSTEM(T, order)                                                                 \
+  namespace {                                                                                   \
+  const ::engine::SystemAutoRegister engineSystem_##T{order, [] { return std::unique_ptr<::engine::System>(std::make_unique<T>()); }}; \
+  }
+
+// ---- The calls game code makes, on the current engine --------------------------------------
+inline const Time& time() { return Engine::current().time(); }
+inline void setTimeScale(float scale) { Engine::current().setTimeScale(scale); }
+inline GameObject createObject(std::string name = "Object", GameObject parent = {}) {
+  return Engine::current().createObject(std::move(name), parent);
+}
+inline GameObject instantiate(GameObject original, GameObject parent = {}) {
+  return Engine::current().instantiate(original, parent);
+}
+inline void destroy(GameObject object, float delaySeconds = 0) { Engine::current().destroy(object, delaySeconds); }
+inline void destroyNow(GameObject object) { Engine::current().destroyNow(object); }
+inline void keepAcrossLoads(GameObject object) { Engine::current().keepAcrossLoads(object); }
+inline GameObject find(std::string_view nameOrPath) { return Engine::current().find(nameOrPath); }
+inline GameObject findWithTag(std::string_view tag) { return Engine::current().findWithTag(tag); }
+inline std::vector<GameObject> findAllWithTag(std::string_view tag) { return Engine::current().findAllWithTag(tag); }
+inline void loadScene(std::string name) { Engine::current().loadScene(std::move(name)); }
+inline const std::string& activeSceneName() { return Engine::current().sceneName(); }
+KvStore& store();
+
+// Every live component of type T in the world (active objects only unless includeInactive).
+template <class T>
+std::vector<Ref<T>> findAllOfType(bool includeInactive = false);
+
+}  // namespace engine
+
+#include "engine/core/game_object_impl.h"

@@ -1,0 +1,72 @@
+#pragma once
+// Template parts of GameObject; included at the end of engine.h.
+#include "engine/core/object_data.h"
+
+namespace engine {
+
+template <class T>
+Ref<T> GameObject::add() {
+  static_assert(std::is_base_of_v<Component, T>);
+  auto c = std::make_unique<T>();
+  T* raw = c.get();
+  Engine::current().addComponent(id_, std::move(c));
+  return Ref<T>(raw);
+}
+
+template <class T>
+Ref<T> GameObject::get() const {
+  auto& d = Engine::current().checked(id_);
+  for (auto& c : d.components)
+    if (auto* t = dynamic_cast<T*>(c.get())) return Ref<T>(t);
+  return Ref<T>{};
+}
+
+template <class T>
+std::vector<Ref<T>> GameObject::getAll() const {
+  std::vector<Ref<T>> out;
+  auto& d = Engine::current().checked(id_);
+  for (auto& c : d.components)
+    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(Ref<T>(t));
+  return out;
+}
+
+template <class T>
+Ref<T> GameObject::getInChildren(bool includeInactive) const {
+  auto& d = Engine::current().checked(id_);
+  if (!includeInactive && !d.activeInHierarchy) return {};
+  if (auto r = get<T>()) return r;
+  for (ObjectId c : d.children)
+    if (auto r = GameObject(c).getInChildren<T>(includeInactive)) return r;
+  return {};
+}
+
+template <class T>
+std::vector<Ref<T>> GameObject::getAllInChildren(bool includeInactive) const {
+  std::vector<Ref<T>> out;
+  auto& d = Engine::current().checked(id_);
+  if (!includeInactive && !d.activeInHierarchy) return out;
+  for (auto& r : getAll<T>()) out.push_back(r);
+  for (ObjectId c : d.children)
+    for (auto& r : GameObject(c).getAllInChildren<T>(includeInactive)) out.push_back(r);
+  return out;
+}
+
+template <class T>
+bool GameObject::remove() {
+  auto r = get<T>();
+  if (!r) return false;
+  Engine::current().removeComponent(*r.get());
+  return true;
+}
+
+template <class T>
+std::vector<Ref<T>> findAllOfType(bool includeInactive) {
+  std::vector<Ref<T>> out;
+  for (GameObject g : Engine::current().allObjects()) {
+    if (!includeInactive && !g.activeInHierarchy()) continue;
+    for (auto& r : g.getAll<T>()) out.push_back(r);
+  }
+  return out;
+}
+
+}  // namespace engine

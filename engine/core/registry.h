@@ -1,0 +1,131 @@
+#pragma once
+// The type registry: every component type declares its fields and methods by name in one
+// describe() table next to the class. The scene loader fills fields from it, copying an object
+// copies the described fields, and delayed calls, tween completions and bindings call methods
+// through it. Declaring a field of a type the registry cannot read, or a method with a signature
+// it cannot call, fails to compile (see registry_impl.h).
+//
+// In a header:                          In the .cpp:
+//   class Spinner : public Behaviour {    #include "engine/core/registry_impl.h"
+//     ENGINE_COMPONENT(Spinner)           void Spinner::describe(TypeBuilder<Spinner>& t) {
+//    public:                                t.field("speed", &Spinner::speed)
+//     float speed = 90;                      .method("Reverse", &Spinner::Reverse);
+//     void Reverse();                      }
+//   };                                    ENGINE_REGISTER(Spinner)
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+
+namespace engine {
+
+// The optional argument of a call by name (bindings, tween completions, delayed calls).
+using MethodArg = std::variant<std::monostate, int, float, bool, std::string, GameObject>;
+enum class ArgKind { None, Int, Float, Bool, Text, Object };
+const char* argKindName(ArgKind kind);
+
+// Old-to-new ids while an object tree is copied, so references inside the copy point into it.
+struct RemapTable {
+  std::unordered_map<ObjectId, ObjectId> objects;
+  std::unordered_map<ComponentId, ComponentId> components;
+  ObjectId map(ObjectId id) const {
+    auto it = objects.find(id);
+    return it == objects.end() ? id : it->second;
+  }
+  ComponentId map(ComponentId id) const {
+    auto it = components.find(id);
+    return it == components.end() ? id : it->second;
+  }
+};
+
+// What the scene loader offers a field while it reads one value.
+class LoadContext {
+ public:
+  virtual ~LoadContext() = default;
+  // Records a content error at the value being read; `expected` says what was expected there
+  // ("a number", "an array of 3 numbers"). The load fails after the whole file was checked.
+  virtual void error(const std::string& expected) = 0;
+  // An object reference, resolved once the whole scene or prefab exists.
+  virtual void deferObject(const nlohmann::json& value, std::function<void(GameObject)> assign) = 0;
+  // A component reference; `accept` returns true for a component of the wanted type.
+  virtual void deferComponent(const nlohmann::json& value, std::string wantedType,
+                              std::function<bool(Component*)> accept) = 0;
+};
+
+struct FieldInfo {
+  std::string name;
+  std::string typeName;  // "float", "Vec3", "object", "ref<Text>", "list<binding>", ...
+  std::function<void(Component&, const nlohmann::json&, LoadContext&)> load;
+  std::function<void(const Component&, Component&)> copy;
+  std::function<void(Component&, const RemapTable&)> remap;
+};
+
+struct MethodInfo {
+  std::string name;
+  ArgKind arg = ArgKind::None;
+  bool startsSequence = false;  // the method returns a timed sequence; a call starts it
+  // Raises EngineError when the argument does not fit.
+  std::function<void(Component&, const MethodArg&)> call;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
+  std::vector<FieldInfo> fields;
+  std::vector<MethodInfo> methods;
+  const FieldInfo* findField(std::string_view n) const;
+  const MethodInfo* findMethod(std::string_view n) const;
+};
+
+class Registry {
+ public:
+  static Registry& instance();
+  void add(const TypeInfo& type);
+  const TypeInfo* find(std::string_view name) const;
+  std::vector<const TypeInfo*> all() const;
+
+ private:
+  std::unordered_map<std::string, const TypeInfo*> types_;
+};
+
+// Calls a method by name on a component; raises EngineError if it has none or the argument does
+// not fit.
+void callMethod(Component& c, std::string_view method, const MethodArg& arg = {});
+
+// Calls the method on every component of the object whose type declares it; returns how many
+// were called. Errors inside are logged, one line each.
+int sendMessage(GameObject target, std::string_view method, const MethodArg& arg = {});
+
+// A click-style binding from scene data: call `method` on the component of type `component` on
+// `target`, with `arg` (or, when the binding has none, the caller's value such as a slider's).
+struct Binding {
+  GameObject target;
+  std::string component;
+  std::string method;
+  MethodArg arg;
+  // Logs one line and returns false when the target, component or method is missing.
+  bool invoke(const MethodArg& callerValue = {}) const;
+};
+// Invokes every binding in order; one failing does not stop the others.
+void invokeAll(const std::vector<Binding>& bindings, const MethodArg& callerValue = {});
+
+template <class T>
+class TypeBuilder;
+
+}  // namespace engine
+
+// Declares the registry hooks; put first in the class body. Leaves the access at public.
+#define ENGINE_COMPONENT(T)                                                   \
+ public:                                                                     \
+  static const ::engine::TypeInfo& staticType();                             \
+  const ::engine::TypeInfo& type() const override { return staticType(); }   \
+  static void describe(::engine::TypeBuilder<T>& t);                         \
+                                                                             \
+ public:

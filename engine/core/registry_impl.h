@@ -1,0 +1,362 @@
+#pragma once
+// TypeBuilder and the field codecs: include in the .cpp that writes a describe() table.
+#include <array>
+#include <nlohmann/json.hpp>
+#include <type_traits>
+
+#include "engine/core/registry.h"
+#include "engine/time/sequence.h"
+
+namespace engine {
+
+// How a field type is read from scene data, copied and remapped. Specialise for new field types
+// (assets do, in their own modules).
+template <class F, class Enable = void>
+struct FieldCodec {
+  static constexpr bool supported = false;
+};
+
+namespace detail {
+template <class F>
+void copyPlain(const F& src, F& dst) {
+  dst = src;
+}
+inline bool isNumber(const nlohmann::json& j) { return j.is_number(); }
+template <int N>
+bool readFloats(const nlohmann::json& j, float* out, LoadContext& ctx, const char* expected) {
+  if (!j.is_array() || j.size() < 2 || j.size() > static_cast<std::size_t>(N)) {
+    ctx.error(expected);
+    return false;
+  }
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    if (!j[i].is_number()) {
+      ctx.error(expected);
+      return false;
+    }
+    out[i] = j[i].get<float>();
+  }
+  return true;
+}
+}  // namespace detail
+
+template <>
+struct FieldCodec<bool> {
+  static constexpr bool supported = true;
+  static const char* typeName() { return "bool"; }
+  static void load(bool& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_boolean()) out = j.get<bool>();
+    else if (j.is_number_integer() && (j.get<int>() == 0 || j.get<int>() == 1)) out = j.get<int>() == 1;
+    else ctx.error("true or false");
+  }
+  static void remap(bool&, const RemapTable&) {}
+};
+
+template <class F>
+struct FieldCodec<F, std::enable_if_t<std::is_integral_v<F> && !std::is_same_v<F, bool>>> {
+  static constexpr bool supported = true;
+  static const char* typeName() { return "int"; }
+  static void load(F& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_number_integer()) out = j.get<F>();
+    else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>())))
+      out = static_cast<F>(j.get<double>());
+    else ctx.error("an integer");
+  }
+  static void remap(F&, const RemapTable&) {}
+};
+
+template <class F>
+struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+  static constexpr bool supported = true;
+  static const char* typeName() { return "float"; }
+  static void load(F& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_number()) out = j.get<F>();
+    else ctx.error("a number");
+  }
+  static void remap(F&, const RemapTable&) {}
+};
+
+template <class F>
+struct FieldCodec<F, std::enable_if_t<std::is_enum_v<F>>> {
+  static constexpr bool supported = true;
+  static const char* typeName() { return "enum"; }
+  static void load(F& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_number_integer()) out = static_cast<F>(j.get<int>());
+    else ctx.error("an integer (enum value)");
+  }
+  static void remap(F&, const RemapTable&) {}
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static constexpr bool supported = true;
+  static const char* typeName() { return "text"; }
+  static void load(std::string& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_string()) out = j.get<std::string>();
+    else ctx.error("a string");
+  }
+  static void remap(std::string&, const RemapTable&) {}
+};
+
+template <>
+struct FieldCodec<Vec2> {
+  static constexpr bool supported = true;
+  static const char* typeName() { return "Vec2"; }
+  static void load(Vec2& out, const nlohmann::json& j, LoadContext& ctx) {
+    float v[2] = {0, 0};
+    if (j.is_array() && j.size() == 2 && detail::readFloats<2>(j, v, ctx, "an array of 2 numbers")) out = {v[0], v[1]};
+    else if (!(j.is_array() && j.size() == 2)) ctx.error("an array of 2 numbers");
+  }
+  static void remap(Vec2&, const RemapTable&) {}
+};
+
+template <>
+struct FieldCodec<Vec3> {
+  static constexpr bool supported = true;
+  static const char* typeName() { return "Vec3"; }
+  static void load(Vec3& out, const nlohmann::json& j, LoadContext& ctx) {
+    float v[3] = {0, 0, 0};
+    if (detail::readFloats<3>(j, v, ctx, "an array of 2 or 3 numbers")) out = {v[0], v[1], v[2]};
+  }
+  static void remap(Vec3&, const RemapTable&) {}
+};
+
+// Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
+template <>
+struct FieldCodec<Color> {
+  static constexpr bool supported = true;
+  static const char* typeName() { return "Color"; }
+  static void load(Color& out, const nlohmann::json& j, LoadContext& ctx);
+  static void remap(Color&, const RemapTable&) {}
+};
+
+template <>
+struct FieldCodec<GameObject> {
+  static constexpr bool supported = true;
+  static const char* typeName() { return "object"; }
+  static void load(GameObject& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+      out = GameObject{};
+      return;
+    }
+    ctx.deferObject(j, [&out](GameObject g) { out = g; });
+  }
+  static void remap(GameObject& g, const RemapTable& t) { g = GameObject(t.map(g.id())); }
+};
+
+template <class T>
+struct FieldCodec<Ref<T>> {
+  static constexpr bool supported = true;
+  static const char* typeName() { return "ref"; }
+  static void load(Ref<T>& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+      out = Ref<T>{};
+      return;
+    }
+    std::string wanted;
+    if constexpr (requires { T::staticType(); }) wanted = T::staticType().name;
+    ctx.deferComponent(j, wanted, [&out](Component* c) {
+      auto* t = dynamic_cast<T*>(c);
+      if (!t) return false;
+      out = Ref<T>(t);
+      return true;
+    });
+  }
+  static void remap(Ref<T>& r, const RemapTable& t) { r = Ref<T>(t.map(r.id())); }
+};
+
+template <>
+struct FieldCodec<Binding> {
+  static constexpr bool supported = true;
+  static const char* typeName() { return "binding"; }
+  static void load(Binding& out, const nlohmann::json& j, LoadContext& ctx);
+  static void remap(Binding& b, const RemapTable& t) { b.target = GameObject(t.map(b.target.id())); }
+};
+
+template <class F>
+struct FieldCodec<std::vector<F>> {
+  static constexpr bool supported = FieldCodec<F>::supported;
+  static const char* typeName() { return "list"; }
+  static void load(std::vector<F>& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_array()) {
+      ctx.error("an array");
+      return;
+    }
+    // Elements may be filled later (references), so the vector is sized once and never resized.
+    out.clear();
+    out.resize(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i) FieldCodec<F>::load(out[i], j[i], ctx);
+  }
+  static void remap(std::vector<F>& v, const RemapTable& t) {
+    for (auto& e : v) FieldCodec<F>::remap(e, t);
+  }
+};
+
+// MethodArg conversions for calls by name.
+namespace detail {
+template <class A>
+struct ArgOf;
+template <>
+struct ArgOf<void> {
+  static constexpr ArgKind kind = ArgKind::None;
+};
+template <>
+struct ArgOf<int> {
+  static constexpr ArgKind kind = ArgKind::Int;
+};
+template <>
+struct ArgOf<float> {
+  static constexpr ArgKind kind = ArgKind::Float;
+};
+template <>
+struct ArgOf<bool> {
+  static constexpr ArgKind kind = ArgKind::Bool;
+};
+template <>
+struct ArgOf<std::string> {
+  static constexpr ArgKind kind = ArgKind::Text;
+};
+template <>
+struct ArgOf<GameObject> {
+  static constexpr ArgKind kind = ArgKind::Object;
+};
+int argAsInt(const MethodArg& a, std::string_view method);
+float argAsFloat(const MethodArg& a, std::string_view method);
+bool argAsBool(const MethodArg& a, std::string_view method);
+std::string argAsText(const MethodArg& a, std::string_view method);
+GameObject argAsObject(const MethodArg& a, std::string_view method);
+template <class A>
+A convertArg(const MethodArg& a, std::string_view method) {
+  if constexpr (std::is_same_v<A, int>) return argAsInt(a, method);
+  else if constexpr (std::is_same_v<A, float>) return argAsFloat(a, method);
+  else if constexpr (std::is_same_v<A, bool>) return argAsBool(a, method);
+  else if constexpr (std::is_same_v<A, std::string>) return argAsText(a, method);
+  else return argAsObject(a, method);
+}
+void startSequenceOn(Component& c, Sequence s, const std::string& name);
+template <class R>
+inline constexpr bool kSupportedReturn = std::is_same_v<R, void> || std::is_same_v<R, Sequence>;
+}  // namespace detail
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  // A plain field, read from scene data and copied with its object.
+  template <class F>
+  TypeBuilder& field(const char* name, F T::*member) {
+    static_assert(FieldCodec<F>::supported, "this field type cannot be read from scene data");
+    FieldInfo f;
+    f.name = name;
+    f.typeName = FieldCodec<F>::typeName();
+    f.load = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+      FieldCodec<F>::load(static_cast<T&>(c).*member, j, ctx);
+    };
+    f.copy = [member](const Component& src, Component& dst) {
+      static_cast<T&>(dst).*member = static_cast<const T&>(src).*member;
+    };
+    f.remap = [member](Component& c, const RemapTable& t) { FieldCodec<F>::remap(static_cast<T&>(c).*member, t); };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // A field behind a getter and a setter (engine components that must react to a change).
+  template <class F, class G, class S>
+  TypeBuilder& property(const char* name, G getter, S setter) {
+    static_assert(FieldCodec<F>::supported, "this property type cannot be read from scene data");
+    FieldInfo f;
+    f.name = name;
+    f.typeName = FieldCodec<F>::typeName();
+    f.load = [setter](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+      F value{};
+      FieldCodec<F>::load(value, j, ctx);
+      (static_cast<T&>(c).*setter)(value);
+    };
+    f.copy = [getter, setter](const Component& src, Component& dst) {
+      (static_cast<T&>(dst).*setter)((static_cast<const T&>(src).*getter)());
+    };
+    f.remap = [](Component&, const RemapTable&) {};
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // A method callable by name: void() or void(int | float | bool | std::string | GameObject),
+  // or the same returning a Sequence (a call by name starts it as a timed sequence).
+  template <class R>
+  TypeBuilder& method(const char* name, R (T::*fn)()) {
+    static_assert(detail::kSupportedReturn<R>, "methods called by name return void or Sequence");
+    add(name, ArgKind::None, std::is_same_v<R, Sequence>, [fn, n = std::string(name)](Component& c, const MethodArg&) {
+      if constexpr (std::is_same_v<R, Sequence>) detail::startSequenceOn(c, (static_cast<T&>(c).*fn)(), n);
+      else (static_cast<T&>(c).*fn)();
+    });
+    return *this;
+  }
+  template <class R, class A>
+  TypeBuilder& method(const char* name, R (T::*fn)(A)) {
+    using Arg = std::remove_cvref_t<A>;
+    static_assert(detail::kSupportedReturn<R>, "methods called by name return void or Sequence");
+    static_assert(std::is_same_v<Arg, int> || std::is_same_v<Arg, float> || std::is_same_v<Arg, bool> ||
+                      std::is_same_v<Arg, std::string> || std::is_same_v<Arg, GameObject>,
+                  "methods called by name take no argument or one int, float, bool, string or GameObject");
+    add(name, detail::ArgOf<Arg>::kind, std::is_same_v<R, Sequence>,
+        [fn, n = std::string(name)](Component& c, const MethodArg& a) {
+          Arg value = detail::convertArg<Arg>(a, n);
+          if constexpr (std::is_same_v<R, Sequence>) detail::startSequenceOn(c, (static_cast<T&>(c).*fn)(value), n);
+          else (static_cast<T&>(c).*fn)(value);
+        });
+    return *this;
+  }
+
+  // Adds the fields and methods of a registered base class.
+  template <class B>
+  TypeBuilder& inherit() {
+    static_assert(std::is_base_of_v<B, T>);
+    TypeBuilder<B> b(info_);
+    B::describe(b);
+    return *this;
+  }
+
+ private:
+  void add(const char* name, ArgKind kind, bool seq, std::function<void(Component&, const MethodArg&)> call) {
+    MethodInfo m;
+    m.name = name;
+    m.arg = kind;
+    m.startsSequence = seq;
+    m.call = std::move(call);
+    info_.methods.push_back(std::move(m));
+  }
+  TypeInfo& info_;
+};
+
+namespace detail {
+template <class T>
+const TypeInfo& buildType(const char* name) {
+  static TypeInfo info = [name] {
+    TypeInfo i;
+    i.name = name;
+    if constexpr (!std::is_abstract_v<T>) i.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    return i;
+  }();
+  static bool described = [] {
+    TypeBuilder<T> b(info);
+    T::describe(b);
+    Registry::instance().add(info);
+    return true;
+  }();
+  (void)described;
+  return info;
+}
+struct AutoRegister {
+  explicit AutoRegister(const TypeInfo& (*fn)()) { fn(); }
+};
+}  // namespace detail
+
+}  // namespace engine
+
+// Defines the registry entry of T under the name `Name` (a string). Use in T's namespace.
+#define ENGINE_REGISTER_AS(T, Name)                                                             \
+  const ::engine::TypeInfo& T::staticType() { return ::engine::detail::buildType<T>(Name); }    \
+  namespace {                                                                                   \
+  const ::engine::detail::AutoRegister engineAutoRegister_##T{&T::staticType};                  \
+  }
+#define ENGINE_REGISTER(T) ENGINE_REGISTER_AS(T, #T)

@@ -1,0 +1,469 @@
+#include "engine/store/kv_store.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <bit>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include "engine/platform/log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Written into every save file we create, so a file we did not make is never taken for ours.
+constexpr std::int32_t kApplicationId = 0x43425356;  // "CBSV"
+constexpr int kSchemaVersion = 1;
+constexpr double kFlushAge = 0.5;  // seconds a change may wait before tick() writes it
+constexpr int kBusyTimeoutMs = 250;
+
+// The `type` column: which alternative of the value a row holds.
+enum RowType : int { kRowInt = 1, kRowFloat = 2, kRowText = 3 };
+
+const char* const kCreateSchema =
+    "BEGIN;"
+    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"
+    " WITHOUT ROWID;"
+    "PRAGMA application_id = 1128420182;"  // kApplicationId
+    "PRAGMA user_version = 1;"             // kSchemaVersion
+    "COMMIT;";
+static_assert(kApplicationId == 1128420182 && kSchemaVersion == 1, "keep kCreateSchema in step");
+
+std::string errorText(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+bool exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Runs a one-row query; returns the step result (SQLITE_ROW on success) and the first column.
+int queryOne(sqlite3* db, const char* sql, std::string* text, std::int64_t* number) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+      if (text) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        *text = p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0))) : "";
+      }
+      if (number) *number = sqlite3_column_int64(stmt, 0);
+    }
+  }
+  sqlite3_finalize(stmt);
+  return rc;
+}
+
+enum class Verdict { Ours, Empty, Busy, Bad };
+struct Finding {
+  Verdict verdict;
+  std::string why;  // for Busy and Bad: completes "<path> ..."
+};
+
+// Decides whether an opened file is one of our saves before anything in it is trusted.
+Finding examine(sqlite3* db, bool emptyFile) {
+  std::string check;
+  int rc = queryOne(db, "PRAGMA quick_check", &check, nullptr);
+  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return {Verdict::Busy, "is in use by another program"};
+  if (rc != SQLITE_ROW) return {Verdict::Bad, "cannot be read (" + errorText(db) + ")"};
+  if (check != "ok") {
+    // The report can run to many lines; the first few name the trouble.
+    for (char& c : check)
+      if (c == '\n') c = ' ';
+    if (check.size() > 120) check = check.substr(0, 120) + "...";
+    return {Verdict::Bad, "is damaged (" + check + ")"};
+  }
+
+  std::int64_t appId = 0, version = 0, objects = 0;
+  if (queryOne(db, "PRAGMA application_id", nullptr, &appId) != SQLITE_ROW ||
+      queryOne(db, "PRAGMA user_version", nullptr, &version) != SQLITE_ROW ||
+      queryOne(db, "SELECT count(*) FROM sqlite_master", nullptr, &objects) != SQLITE_ROW)
+    return {Verdict::Bad, "cannot be read (" + errorText(db) + ")"};
+  if (appId == kApplicationId && version == kSchemaVersion) return {Verdict::Ours, {}};
+  if (emptyFile && appId == 0 && version == 0 && objects == 0) return {Verdict::Empty, {}};
+  return {Verdict::Bad, "is not one of our save files"};
+}
+
+std::string timeStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+bool pathTaken(const std::string& p) {
+  std::error_code ec;
+  return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
+}
+
+bool sameFloat(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+}  // namespace
+
+KvStore::KvStore() = default;
+
+KvStore::KvStore(std::string path) : path_(std::move(path)) {
+  if (path_.empty()) {
+    log::error("store: no file given; keeping saves in memory only");
+    return;
+  }
+  if (auto failure = attach(&values_)) {
+    log::error("store: cannot use " + path_ + ": " + *failure + "; keeping saves in memory only");
+    return;
+  }
+  tracking_ = true;
+}
+
+KvStore::~KvStore() {
+  writePending();
+  detach();
+}
+
+// --- reads and writes (memory only) -------------------------------------------------------
+
+int KvStore::getInt(std::string_view key, int defaultValue) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  const int* v = std::get_if<int>(&it->second);
+  return v ? *v : defaultValue;
+}
+
+float KvStore::getFloat(std::string_view key, float defaultValue) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  const float* v = std::get_if<float>(&it->second);
+  return v ? *v : defaultValue;
+}
+
+std::string KvStore::getText(std::string_view key, std::string_view defaultValue) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::string(defaultValue);
+  const std::string* v = std::get_if<std::string>(&it->second);
+  return v ? *v : std::string(defaultValue);
+}
+
+bool KvStore::has(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+template <typename T>
+void KvStore::set(std::string_view key, T&& value) {
+  using Stored = std::conditional_t<std::is_same_v<std::decay_t<T>, std::string_view>, std::string,
+                                    std::decay_t<T>>;
+  auto it = values_.find(key);
+  if (it == values_.end()) {
+    values_.emplace(std::piecewise_construct, std::forward_as_tuple(key),
+                    std::forward_as_tuple(std::in_place_type<Stored>, value));
+  } else if (auto* current = std::get_if<Stored>(&it->second)) {
+    bool same;
+    if constexpr (std::is_same_v<Stored, float>)
+      same = sameFloat(*current, value);
+    else
+      same = *current == value;
+    if (same) return;  // nothing changed, nothing to write
+    *current = value;
+  } else {
+    it->second.template emplace<Stored>(value);
+  }
+  touch(key);
+}
+
+void KvStore::setInt(std::string_view key, int value) { set(key, value); }
+void KvStore::setFloat(std::string_view key, float value) { set(key, value); }
+void KvStore::setText(std::string_view key, std::string_view value) { set(key, value); }
+
+void KvStore::remove(std::string_view key) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return;
+  touch(key);
+  values_.erase(it);
+}
+
+void KvStore::clear() {
+  values_.clear();
+  if (!tracking_) return;
+  if (!hasPendingWrites()) pendingSince_ = lastTick_;
+  dirty_.clear();
+  clearAll_ = true;
+}
+
+void KvStore::touch(std::string_view key) {
+  if (!tracking_) return;
+  // A change made between frames counts from the last frame, so tick() never waits longer
+  // than the flush age plus one frame.
+  if (!hasPendingWrites()) pendingSince_ = lastTick_;
+  if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+}
+
+bool KvStore::hasPendingWrites() const { return !dirty_.empty() || clearAll_ || rewriteAll_; }
+
+const std::string& KvStore::path() const { return path_; }
+
+// --- writing to the file -------------------------------------------------------------------
+
+void KvStore::flush() { writePending(); }
+
+void KvStore::tick(double realSeconds) {
+  lastTick_ = realSeconds;
+  if (!hasPendingWrites()) return;
+  if (!pendingSince_ || realSeconds < *pendingSince_) pendingSince_ = realSeconds;
+  if (realSeconds - *pendingSince_ + 1e-9 < kFlushAge) return;
+  if (!writePending()) pendingSince_ = realSeconds;  // try again after another flush age
+}
+
+bool KvStore::writePending() {
+  if (!hasPendingWrites()) return true;
+  std::optional<std::string> failure = ensureFile();
+  if (!failure) failure = writeBatch();
+  if (failure) {
+    // One line per run of failures: a full disk would otherwise log twice a second.
+    if (!failing_) {
+      const std::size_t changes = rewriteAll_ ? values_.size() : dirty_.size();
+      log::error("store: could not save " + std::to_string(changes) + " change(s) to " + path_ +
+                 " (" + *failure + "); keeping them to try again");
+      failing_ = true;
+    }
+    return false;
+  }
+  if (failing_) {
+    log::info("store: saving to " + path_ + " works again");
+    failing_ = false;
+  }
+  dirty_.clear();
+  clearAll_ = false;
+  rewriteAll_ = false;
+  pendingSince_.reset();
+  return true;
+}
+
+std::optional<std::string> KvStore::ensureFile() {
+  bool lost = false;
+  if (db_) {
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) == 0 && static_cast<std::uint64_t>(info.st_dev) == fileDevice_ &&
+        static_cast<std::uint64_t>(info.st_ino) == fileInode_)
+      return std::nullopt;
+    // Someone removed or replaced the file under us. The open handle would write into a file
+    // nobody can see, so start a new one and write everything we hold.
+    detach();
+    rewriteAll_ = true;
+    lost = true;
+  }
+  if (auto failure = attach(nullptr)) return failure;
+  // After a failed try the "works again" line says it; otherwise say why a new file appeared.
+  if (lost)
+    log::info("store: " + path_ + " was removed or replaced while open; saving everything to a new file");
+  return std::nullopt;
+}
+
+std::optional<std::string> KvStore::writeBatch() {
+  std::string error;
+  auto run = [&](sqlite3_stmt* stmt) {
+    int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) error = errorText(db_);
+    sqlite3_reset(stmt);
+    return error.empty();
+  };
+  auto bindKey = [&](sqlite3_stmt* stmt, const std::string& key) {
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  };
+  auto put = [&](const std::string& key, const Value& value) {
+    bindKey(upsert_, key);
+    if (const int* i = std::get_if<int>(&value)) {
+      sqlite3_bind_int(upsert_, 2, kRowInt);
+      sqlite3_bind_int(upsert_, 3, *i);
+    } else if (const float* f = std::get_if<float>(&value)) {
+      sqlite3_bind_int(upsert_, 2, kRowFloat);
+      sqlite3_bind_double(upsert_, 3, static_cast<double>(*f));
+    } else {
+      const std::string& text = std::get<std::string>(value);
+      sqlite3_bind_int(upsert_, 2, kRowText);
+      sqlite3_bind_text(upsert_, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    }
+    return run(upsert_);
+  };
+
+  bool ok = run(begin_);
+  if (ok && (clearAll_ || rewriteAll_)) ok = run(eraseAll_);
+  if (ok && rewriteAll_) {
+    for (const auto& [key, value] : values_)
+      if (!(ok = put(key, value))) break;
+  } else if (ok) {
+    for (const std::string& key : dirty_) {
+      auto it = values_.find(key);
+      if (it != values_.end()) {
+        ok = put(key, it->second);
+      } else if (!clearAll_) {
+        bindKey(erase_, key);
+        ok = run(erase_);
+      }
+      if (!ok) break;
+    }
+  }
+  if (ok) ok = run(commit_);
+  if (ok) return std::nullopt;
+  if (!sqlite3_get_autocommit(db_)) {
+    sqlite3_step(rollback_);
+    sqlite3_reset(rollback_);
+  }
+  return error;
+}
+
+// --- opening -------------------------------------------------------------------------------
+
+std::optional<std::string> KvStore::attach(ValueMap* loaded) {
+  std::error_code ec;
+  const fs::path file(path_);
+  if (file.has_parent_path()) {
+    fs::create_directories(file.parent_path(), ec);
+    if (ec) return "cannot create the folder " + file.parent_path().string() + " (" + ec.message() + ")";
+  }
+
+  const fs::file_status status = fs::status(file, ec);
+  if (status.type() != fs::file_type::not_found) {
+    Finding finding{Verdict::Bad, "is in the way but is not a file"};
+    if (fs::is_regular_file(status)) {
+      const bool emptyFile = fs::file_size(file, ec) == 0 && !ec;
+      if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        finding = {Verdict::Bad, "cannot be opened (" + errorText(db_) + ")"};
+      } else {
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        finding = examine(db_, emptyFile);
+      }
+      if (finding.verdict == Verdict::Ours) {
+        exec(db_, "PRAGMA journal_mode = WAL");
+        exec(db_, "PRAGMA synchronous = NORMAL");
+        if (auto failure = prepareStatements()) finding = {Verdict::Bad, "cannot be read (" + *failure + ")"};
+      }
+      if (finding.verdict == Verdict::Ours && loaded) {
+        ValueMap values;
+        sqlite3_stmt* rows = nullptr;
+        int rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM kv", -1, &rows, nullptr);
+        while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+          if ((rc = sqlite3_step(rows)) != SQLITE_ROW) break;
+          const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+          if (!k) continue;
+          std::string key(k, static_cast<std::size_t>(sqlite3_column_bytes(rows, 0)));
+          const int storage = sqlite3_column_type(rows, 2);
+          // Rows of a kind we do not know are skipped rather than guessed at.
+          switch (sqlite3_column_int(rows, 1)) {
+            case kRowInt: {
+              const std::int64_t v = sqlite3_column_int64(rows, 2);
+              if (storage == SQLITE_INTEGER && v >= std::numeric_limits<int>::min() &&
+                  v <= std::numeric_limits<int>::max())
+                values.emplace(std::move(key), Value(std::in_place_type<int>, static_cast<int>(v)));
+              break;
+            }
+            case kRowFloat:
+              if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)
+                values.emplace(std::move(key), Value(std::in_place_type<float>,
+                                                     static_cast<float>(sqlite3_column_double(rows, 2))));
+              break;
+            case kRowText:
+              if (storage == SQLITE_TEXT) {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(rows, 2));
+                values.emplace(std::move(key),
+                               Value(std::in_place_type<std::string>, t ? t : "",
+                                     static_cast<std::size_t>(sqlite3_column_bytes(rows, 2))));
+              }
+              break;
+            default:
+              break;
+          }
+        }
+        if (rc != SQLITE_DONE) finding = {Verdict::Bad, "cannot be read (" + errorText(db_) + ")"};
+        sqlite3_finalize(rows);
+        if (finding.verdict == Verdict::Ours) *loaded = std::move(values);
+      }
+      if (finding.verdict != Verdict::Ours) detach();
+    }
+
+    if (finding.verdict == Verdict::Busy) return path_ + " " + finding.why;
+    if (finding.verdict == Verdict::Bad) {
+      // Never write over a file we cannot read: it may be someone's only copy.
+      const std::string base = path_ + ".bad-" + timeStamp();
+      std::string aside = base;
+      for (int n = 2; pathTaken(aside); ++n) aside = base + "-" + std::to_string(n);
+      fs::rename(file, aside, ec);
+      if (ec) return "it " + finding.why + " and cannot be moved aside (" + ec.message() + ")";
+      for (const char* companion : {"-wal", "-shm", "-journal"}) {
+        std::error_code ignored;
+        if (pathTaken(path_ + companion)) fs::rename(path_ + companion, aside + companion, ignored);
+      }
+      log::info("store: " + path_ + " " + finding.why + "; moved it to " + aside + " and started empty");
+    }
+    if (finding.verdict == Verdict::Empty) detach();  // set up below like a new file
+    if (finding.verdict != Verdict::Ours)
+      if (auto failure = createFresh()) return failure;
+  } else if (auto failure = createFresh()) {
+    return failure;
+  }
+
+  struct stat info {};
+  if (::stat(path_.c_str(), &info) == 0) {
+    fileDevice_ = static_cast<std::uint64_t>(info.st_dev);
+    fileInode_ = static_cast<std::uint64_t>(info.st_ino);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> KvStore::createFresh() {
+  std::string failure;
+  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    failure = "cannot create it (" + errorText(db_) + ")";
+  } else {
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // WAL with synchronous=NORMAL: a commit costs no fsync, and a crash of the game never
+    // loses a committed write.
+    exec(db_, "PRAGMA journal_mode = WAL");
+    exec(db_, "PRAGMA synchronous = NORMAL");
+    if (!exec(db_, kCreateSchema)) {
+      failure = "cannot create it (" + errorText(db_) + ")";
+      exec(db_, "ROLLBACK");
+    } else if (auto prepared = prepareStatements()) {
+      failure = "cannot create it (" + *prepared + ")";
+    }
+  }
+  if (failure.empty()) return std::nullopt;
+  detach();
+  return failure;
+}
+
+std::optional<std::string> KvStore::prepareStatements() {
+  struct Wanted {
+    sqlite3_stmt** stmt;
+    const char* sql;
+  };
+  const Wanted wanted[] = {
+      {&begin_, "BEGIN IMMEDIATE"},
+      {&commit_, "COMMIT"},
+      {&rollback_, "ROLLBACK"},
+      {&upsert_, "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3)"
+                 " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+      {&erase_, "DELETE FROM kv WHERE key = ?1"},
+      {&eraseAll_, "DELETE FROM kv"},
+  };
+  for (const Wanted& w : wanted)
+    if (sqlite3_prepare_v3(db_, w.sql, -1, SQLITE_PREPARE_PERSISTENT, w.stmt, nullptr) != SQLITE_OK)
+      return errorText(db_);
+  return std::nullopt;
+}
+
+void KvStore::detach() {
+  for (sqlite3_stmt** stmt : {&begin_, &commit_, &rollback_, &upsert_, &erase_, &eraseAll_}) {
+    sqlite3_finalize(*stmt);
+    *stmt = nullptr;
+  }
+  // The last connection to close checkpoints the WAL into the main file and removes it.
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+  fileDevice_ = fileInode_ = 0;
+}
+
+}  // namespace engine

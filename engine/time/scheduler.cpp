@@ -1,0 +1,248 @@
+#include "engine/time/scheduler.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/registry.h"
+#include "engine/platform/log.h"
+
+namespace engine {
+
+namespace detail {
+void suspendCurrent(std::coroutine_handle<> leaf, WaitRequest request) {
+  Engine::current().scheduler().suspendCurrent(leaf, std::move(request));
+}
+}  // namespace detail
+
+Scheduler::~Scheduler() {
+  for (Record* r : records_) {
+    if (r->root) r->root.destroy();
+    delete r;
+  }
+}
+
+SequenceId Scheduler::start(ComponentId owner, Sequence sequence, std::string name) {
+  if (!sequence.valid()) return {};
+  auto* r = new Record;
+  r->id = nextId_++;
+  r->owner = owner;
+  r->name = std::move(name);
+  r->root = sequence.release();
+  r->leaf = r->root;
+  records_.push_back(r);
+  byId_[r->id] = r;
+  SequenceId id{r->id};
+  resume(*r);  // runs at once up to its first wait
+  return id;
+}
+
+void Scheduler::suspendCurrent(std::coroutine_handle<> leaf, detail::WaitRequest request) {
+  Record* r = current_;
+  if (!r) throw EngineError("a sequence waited outside the scheduler");
+  r->leaf = leaf;
+  const Time& t = engine_.time();
+  r->readyFrame = t.frameCount + 1;
+  switch (request.kind) {
+    case detail::WaitKind::GameTime: r->wakeAt = t.gameTime + request.seconds; break;
+    case detail::WaitKind::RealTime: r->wakeAt = t.realTime + request.seconds; break;
+    default: r->wakeAt = 0; break;
+  }
+  r->wait = std::move(request);
+}
+
+bool Scheduler::isDue(const Record& r) const {
+  const Time& t = engine_.time();
+  if (t.frameCount < r.readyFrame) return false;
+  switch (r.wait.kind) {
+    case detail::WaitKind::GameTime: return t.gameTime + 1e-9 >= r.wakeAt;
+    case detail::WaitKind::RealTime: return t.realTime + 1e-9 >= r.wakeAt;
+    case detail::WaitKind::NextFrame: return true;
+    case detail::WaitKind::Until: return !r.wait.predicate || r.wait.predicate();
+    case detail::WaitKind::Operation: return !r.wait.operation || r.wait.operation->isDone();
+  }
+  return true;
+}
+
+void Scheduler::resume(Record& r) {
+  Record* saved = current_;
+  current_ = &r;
+  r.running = true;
+  auto leaf = r.leaf;
+  // The wait request's predicate may hold captured state; it is replaced on the next wait.
+  r.wait = {};
+  r.wait.kind = detail::WaitKind::NextFrame;
+  r.readyFrame = ~0ull;  // until it waits again (or ends)
+  leaf.resume();
+  r.running = false;
+  current_ = saved;
+  if (r.root.done()) {
+    if (auto err = r.root.promise().error) {
+      std::string what = "sequence";
+      if (!r.name.empty()) what += " " + r.name;
+      if (Component* c = engine_.component(r.owner)) what += " of " + engine_.describeObject(c->objectId());
+      try {
+        std::rethrow_exception(err);
+      } catch (const std::exception& e) {
+        engine_.reportError(what, e.what());
+      } catch (...) {
+        engine_.reportError(what, "unknown error");
+      }
+    }
+    finish(r);
+  } else if (r.stopped) {
+    finish(r);
+  }
+}
+
+void Scheduler::finish(Record& r) {
+  r.stopped = true;
+  if (r.running) return;  // destroyed once it suspends
+  if (r.root) {
+    auto root = r.root;
+    r.root = {};
+    root.destroy();
+  }
+  byId_.erase(r.id);
+  recordsDirty_ = true;
+}
+
+void Scheduler::stop(SequenceId id) {
+  auto it = byId_.find(id.value);
+  if (it != byId_.end()) finish(*it->second);
+}
+
+void Scheduler::stop(ComponentId owner, std::string_view name) {
+  for (Record* r : records_)
+    if (!r->stopped && r->owner == owner && r->name == name) finish(*r);
+}
+
+void Scheduler::stopAll(ComponentId owner) {
+  for (Record* r : records_)
+    if (!r->stopped && r->owner == owner) finish(*r);
+}
+
+bool Scheduler::isRunning(ComponentId owner, std::string_view name) const {
+  for (const Record* r : records_)
+    if (!r->stopped && r->owner == owner && r->name == name) return true;
+  return false;
+}
+
+int Scheduler::runningCount(ComponentId owner) const {
+  int n = 0;
+  for (const Record* r : records_)
+    if (!r->stopped && r->owner == owner) ++n;
+  return n;
+}
+
+std::size_t Scheduler::sequenceCount() const { return byId_.size(); }
+
+void Scheduler::invoke(ComponentId owner, std::string method, double delay, double interval) {
+  Call c;
+  c.order = nextOrder_++;
+  c.owner = owner;
+  c.method = std::move(method);
+  c.due = engine_.time().gameTime + std::max(0.0, delay);
+  c.interval = interval;
+  calls_.push_back(std::move(c));
+}
+
+void Scheduler::destroyLater(ObjectId object, double delay) {
+  Call c;
+  c.order = nextOrder_++;
+  c.destroyTarget = object;
+  c.due = engine_.time().gameTime + std::max(0.0, delay);
+  calls_.push_back(std::move(c));
+}
+
+void Scheduler::cancel(ComponentId owner, std::string_view method) {
+  for (auto& c : calls_)
+    if (c.owner == owner && c.method == method) c.cancelled = true;
+}
+
+void Scheduler::cancelAll(ComponentId owner) {
+  for (auto& c : calls_)
+    if (c.owner == owner && c.destroyTarget.isNull()) c.cancelled = true;
+}
+
+bool Scheduler::isInvoking(ComponentId owner, std::string_view method) const {
+  for (auto& c : calls_)
+    if (!c.cancelled && !c.fired && c.owner == owner && c.method == method) return true;
+  return false;
+}
+
+bool Scheduler::isInvoking(ComponentId owner) const {
+  for (auto& c : calls_)
+    if (!c.cancelled && !c.fired && c.owner == owner && c.destroyTarget.isNull()) return true;
+  return false;
+}
+
+void Scheduler::forget(ComponentId owner) {
+  stopAll(owner);
+}
+
+void Scheduler::runDue() {
+  const double now = engine_.time().gameTime + 1e-9;
+  // Delayed calls: those due now, earliest first, then in the order they were made.
+  std::vector<std::size_t> due;
+  for (std::size_t i = 0; i < calls_.size(); ++i)
+    if (!calls_[i].cancelled && !calls_[i].fired && calls_[i].due <= now) due.push_back(i);
+  std::vector<Call> running;
+  running.reserve(due.size());
+  for (std::size_t i : due) running.push_back(calls_[i]);
+  std::stable_sort(running.begin(), running.end(), [](const Call& a, const Call& b) {
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
+  });
+  // Move the due ones on before calling, so calls made from inside land in the table safely.
+  for (std::size_t i : due) {
+    Call& c = calls_[i];
+    if (c.interval >= 0) {
+      // A repeating call stays listed at its next time; an interval of 0 repeats every frame.
+      c.due += std::max(c.interval, 1e-6);
+      if (c.due <= now) c.due = now + std::max(c.interval, 1e-6);
+    } else {
+      c.fired = true;
+    }
+  }
+  for (const Call& c : running) {
+    if (!c.destroyTarget.isNull()) {
+      engine_.destroy(GameObject(c.destroyTarget));
+      continue;
+    }
+    // A call cancelled by an earlier call of this frame is skipped.
+    bool cancelled = true;
+    for (const Call& live : calls_)
+      if (live.order == c.order) cancelled = live.cancelled;
+    if (cancelled) continue;
+    Component* comp = engine_.component(c.owner);
+    if (!comp) continue;
+    engine_.guarded("delayed call " + c.method + " on " + engine_.describeObject(comp->objectId()),
+                    [&] { callMethod(*comp, c.method); });
+  }
+  std::erase_if(calls_, [this](const Call& c) {
+    return c.cancelled || c.fired || (c.destroyTarget.isNull() && !engine_.component(c.owner));
+  });
+
+  // Sequences: those whose wait is over, in the order they were started. Started ones join
+  // next frame (readyFrame).
+  std::vector<Record*> snapshot = records_;
+  for (Record* r : snapshot) {
+    if (r->stopped || r->running) continue;
+    if (!byId_.count(r->id)) continue;
+    if (isDue(*r)) resume(*r);
+  }
+  removeFinished();
+}
+
+void Scheduler::removeFinished() {
+  if (!recordsDirty_) return;
+  std::erase_if(records_, [](Record* r) {
+    if (r->stopped && !r->running && !r->root) {
+      delete r;
+      return true;
+    }
+    return false;
+  });
+  recordsDirty_ = false;
+}
+
+}  // namespace engine
