@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "engine/platform/log.h"
@@ -383,7 +385,7 @@ std::optional<std::string> KvStore::attach(ValueMap* loaded) {
       if (finding.verdict != Verdict::Ours) detach();
     }
 
-    if (finding.verdict == Verdict::Busy) return path_ + " " + finding.why;
+    if (finding.verdict == Verdict::Busy) return "it " + finding.why;
     if (finding.verdict == Verdict::Bad) {
       // Never write over a file we cannot read: it may be someone's only copy.
       const std::string base = path_ + ".bad-" + timeStamp();

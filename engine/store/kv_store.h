@@ -8,6 +8,7 @@
 // is not one of our saves is renamed aside ("<path>.bad-<YYYYMMDD-HHMMSS>") and the store starts
 // empty. If no file can be used at all the store keeps working from memory for the session.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -279,7 +280,11 @@ TEST_F(store, FilesWeCannotTrustAreMovedAsideWithTheirBytes) {
        [](const std::string& p) {
          {
            KvStore store(p);
-           for (int i = 0; i < 300; ++i) store.setText("k" + std::to_string(i), std::string(100, 'v'));
+           for (int i = 0; i < 300; ++i) {
+             char key[16];
+             std::snprintf(key, sizeof key, "k%d", i);
+             store.setText(key, std::string(100, 'v'));
+           }
          }
          std::string bytes = readFile(p);
          ASSERT_GT(bytes.size(), 3 * 4096u);
