@@ -99,7 +99,8 @@ void Engine::step(double realDeltaSeconds) {
   input_->dispatch();
   for (auto& s : systems_) guarded("input", [&] { s->onInput(*this); });
 
-  // 3. physics steps
+  // 3. first frame of behaviours enabled since the last frame, then the physics steps
+  runFirstFrames();
   physicsBank_ += gameDelta;
   const double stepSeconds = time_.fixedDeltaTime;
   int steps = 0;
@@ -116,17 +117,8 @@ void Engine::step(double realDeltaSeconds) {
   }
   if (steps == options_.maxPhysicsStepsPerFrame) physicsBank_ = std::min(physicsBank_, stepSeconds);
 
-  // 4. first frame, then every frame
-  if (!startQueue_.empty()) {
-    std::vector<Behaviour*> starting;
-    starting.swap(startQueue_);
-    for (Behaviour* b : starting) {
-      // A behaviour disabled or destroyed since it was queued is skipped (queued again on enable).
-      if (!b || !b->live_ || b->started_) continue;
-      b->started_ = true;
-      guarded(b->type().name + ".onFirstFrame on " + describeObject(b->objectId()), [b] { b->onFirstFrame(); });
-    }
-  }
+  // 4. first frame (for those enabled during the physics steps), then every frame
+  runFirstFrames();
   {
     const std::size_t n = live_.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -164,6 +156,19 @@ void Engine::step(double realDeltaSeconds) {
   // 9. rendering
   if (options_.rendering)
     for (auto& s : systems_) guarded("render", [&] { s->onRender(*this); });
+}
+
+void Engine::runFirstFrames() {
+  while (!startQueue_.empty()) {
+    std::vector<Behaviour*> starting;
+    starting.swap(startQueue_);
+    for (Behaviour* b : starting) {
+      // A behaviour disabled or destroyed since it was queued is skipped (queued again on enable).
+      if (!b || !b->live_ || b->started_) continue;
+      b->started_ = true;
+      guarded(b->type().name + ".onFirstFrame on " + describeObject(b->objectId()), [b] { b->onFirstFrame(); });
+    }
+  }
 }
 
 // ---- object storage ---------------------------------------------------------------------------

@@ -7,10 +7,11 @@
 //   1. clocks: real time += real seconds; game delta = min(real, maxDeltaTime) * timeScale
 //   2. input: queued pointer and key events; pointer callbacks go to the object under the pointer
 //      (systems' onInput: the UI toolkit first, then colliders)
-//   3. physics steps: while a whole fixedDeltaTime of game time is banked (at most 8 a frame):
-//      onPhysicsStep of every live behaviour, then systems' onPhysicsStep (the Box2D step and its
-//      trigger-begin, trigger-stay and trigger-end callbacks, in that order)
-//   4. onFirstFrame of behaviours enabled since the last frame, then onFrame of every live one
+//   3. onFirstFrame of behaviours enabled since the last frame; then physics steps: while a whole
+//      fixedDeltaTime of game time is banked (at most 8 a frame): onPhysicsStep of every live
+//      behaviour, then systems' onPhysicsStep (the Box2D step and its trigger-begin,
+//      trigger-stay and trigger-end callbacks, in that order)
+//   4. onFirstFrame of behaviours enabled during the physics steps, then onFrame of every live one
 //   5. due delayed calls, then due timed sequences, in the order they were scheduled
 //   6. systems' onTweens (the tween system), then onLateFrame (animation, particles, audio, store)
 //   7. objects destroyed during the frame (and components removed) are taken apart
@@ -200,6 +201,7 @@ class Engine {
   void listBehaviour(Behaviour& b);
   void unlistBehaviour(Behaviour& b);
   void compactLists();
+  void runFirstFrames();
   void markDestroyed(ObjectId id);
   void freeObject(ObjectId id);  // callbacks, then frees the tree
   void flushDestroyed();

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
+#include "engine/core/engine.h"
 #include "engine/core/registry.h"
 #include "engine/time/sequence.h"
 

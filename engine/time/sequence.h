@@ -5,7 +5,7 @@
 //     co_await wait(0.5f);          // game time: stops while the time scale is 0
 //     co_await waitReal(0.2f);      // real time
 //     co_await nextFrame();
-//     co_await waitUntil([h = handle] { return !h.alive(); });
+//     co_await waitUntil([h = handle] { return !h.alive(); });   // captures: handles only
 //     co_await waitFor(download);   // an AsyncOperation (shared_ptr) completing
 //     co_await Close();             // another sequence, run to its end before going on
 //   }
@@ -21,6 +21,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -128,8 +129,14 @@ inline detail::WaitAwaiter waitReal(float seconds) {
 // Waits until the next frame's resume phase.
 inline detail::WaitAwaiter nextFrame() { return {{detail::WaitKind::NextFrame, 0, {}, {}}}; }
 // Waits until the predicate is true, checked once a frame (first on the next frame).
-inline detail::WaitAwaiter waitUntil(std::function<bool()> predicate) {
-  return {{detail::WaitKind::Until, 0, std::move(predicate), {}}};
+// A lambda written inside the co_await must capture only handles and plain values: GCC 12
+// destroys closure temporaries of a co_await expression twice, so a capture that owns memory
+// (a shared_ptr, a string) would be freed twice. Name such a lambda first and pass the name.
+template <class F>
+detail::WaitAwaiter waitUntil(F&& predicate) {
+  static_assert(!std::is_rvalue_reference_v<F&&> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                "name a predicate whose captures own memory before awaiting it (see waitUntil)");
+  return {{detail::WaitKind::Until, 0, std::function<bool()>(std::forward<F>(predicate)), {}}};
 }
 // Waits until the operation is done, checked once a frame.
 inline detail::WaitAwaiter waitFor(std::shared_ptr<const AsyncOperation> operation) {

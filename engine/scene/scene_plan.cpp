@@ -1,0 +1,79 @@
+#include "engine/scene/scene_plan.h"
+
+#include "engine/core/object_data.h"
+#include "engine/scene/prefab_cache.h"
+
+namespace engine::scene_detail {
+
+Site Site::at(std::string_view key) const {
+  // JSON pointer escapes: '~' as "~0", '/' as "~1".
+  std::string p = pointer + "/";
+  for (char c : key) {
+    if (c == '~') p += "~0";
+    else if (c == '/') p += "~1";
+    else p += c;
+  }
+  return {file, std::move(p)};
+}
+
+Site Site::at(std::size_t index) const { return {file, pointer + "/" + std::to_string(index)}; }
+
+namespace {
+
+void buildNode(Engine& engine, PlanNode& node, GameObject parent) {
+  GameObject object = engine.createDormant(node.name, parent);
+  Engine::ObjectData& d = *engine.data(object.id());
+  d.tag = node.tag;
+  d.activeSelf = node.active;
+  d.localPosition = node.position;
+  d.localEuler = node.euler;
+  d.localRotation = Quat::fromEuler(node.euler);
+  d.localScale = node.scale;
+  d.keep = node.keep && !parent;
+  node.built = object.id();
+  // The object is dormant, so adding runs no callback.
+  for (PlanComponent& c : node.components)
+    if (c.instance) engine.addComponent(object.id(), std::move(c.instance));
+  for (auto& child : node.children) buildNode(engine, *child, object);
+}
+
+void fill(const Engine& engine, Deferred& d, const PrefabCache& cache) {
+  if (d.empty) {
+    if (d.assign) d.assign(GameObject{});
+  } else if (!d.templateKey.empty()) {
+    d.assign(cache.find(engine, d.templateKey));
+  } else if (d.wantsComponent) {
+    d.accept(d.component);
+  } else {
+    d.assign(GameObject(d.node->built));
+  }
+}
+
+}  // namespace
+
+GameObject buildPlans(Engine& engine, PlanSet& set, bool wakeMain) {
+  if (set.built || set.plans.empty()) return {};
+  set.built = true;
+  PrefabCache& cache = prefabCache(engine);
+  std::vector<Plan*> built;
+  for (std::size_t i = 0; i < set.plans.size(); ++i) {
+    Plan& plan = *set.plans[i];
+    // A template another load already made is used as it is; this copy of it is dropped. The
+    // main plan of a template load is always built (the caller checked the cache).
+    if (i > 0 && !plan.templateKey.empty() && cache.find(engine, plan.templateKey)) continue;
+    for (auto& root : plan.roots) buildNode(engine, *root, {});
+    if (!plan.templateKey.empty() && !plan.roots.empty()) cache.put(plan.templateKey, plan.roots.front()->built);
+    built.push_back(&plan);
+  }
+  // Every object exists now; fill the references before anything wakes.
+  for (Plan* plan : built)
+    for (Deferred& d : plan->deferred) fill(engine, d, cache);
+  Plan& main = *set.plans.front();
+  if (wakeMain)
+    for (auto& root : main.roots)
+      // An earlier root's onCreate may have destroyed a later one.
+      if (engine.data(root->built)) engine.wake(GameObject(root->built));
+  return main.roots.empty() ? GameObject{} : GameObject(main.roots.front()->built);
+}
+
+}  // namespace engine::scene_detail

@@ -1,0 +1,357 @@
+#include "engine/session/script.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <vector>
+
+#include "engine/core/appearance.h"
+#include "engine/physics/box_collider.h"
+#include "engine/platform/log.h"
+#include "engine/session/session.h"
+#include "engine/store/kv_store.h"
+
+namespace engine {
+
+namespace {
+
+// A bad command or argument; caught by execute() and turned into the error line.
+struct ScriptError {
+  std::string message;
+};
+
+struct Word {
+  std::string_view text;
+  std::size_t offset;  // in the line
+};
+
+std::vector<Word> splitWords(std::string_view line) {
+  std::vector<Word> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    if (i > start) words.push_back({line.substr(start, i - start), start});
+  }
+  return words;
+}
+
+bool isComment(std::string_view word) { return !word.empty() && word.front() == '#'; }
+
+// The arguments of one command, read left to right. A word starting with '#' ends them (it opens
+// a comment) unless the slot being read is a REF.
+class Args {
+ public:
+  Args(std::string_view line, std::vector<Word> words) : line_(line), words_(std::move(words)) {}
+
+  std::string_view command() const { return words_[0].text; }
+
+  std::string_view word(const char* what) {
+    if (!has()) throw ScriptError{std::string(command()) + ": missing " + what};
+    return words_[next_++].text;
+  }
+  std::string_view ref(const char* what = "REF") {
+    if (next_ >= words_.size()) throw ScriptError{std::string(command()) + ": missing " + what};
+    return words_[next_++].text;
+  }
+  double number(const char* what, double min = -INFINITY) {
+    std::string_view w = word(what);
+    auto v = parseNumber(w);
+    if (!v) throw ScriptError{std::string(command()) + ": bad number '" + std::string(w) + "' for " + what};
+    if (*v < min)
+      throw ScriptError{std::string(command()) + ": " + what + " must be at least " + formatNumber(min) + ", not " +
+                        std::string(w)};
+    return *v;
+  }
+  int integer(const char* what, int min = INT32_MIN) {
+    std::string_view w = word(what);
+    int v = 0;
+    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (ec != std::errc() || end != w.data() + w.size())
+      throw ScriptError{std::string(command()) + ": bad whole number '" + std::string(w) + "' for " + what};
+    if (v < min)
+      throw ScriptError{std::string(command()) + ": " + what + " must be at least " + std::to_string(min) + ", not " +
+                        std::string(w)};
+    return v;
+  }
+  // Everything from the next word to the end of the line or a comment, trimmed.
+  std::string rest() {
+    if (!has()) return {};
+    std::size_t start = words_[next_].offset;
+    std::size_t end = line_.size();
+    for (std::size_t i = next_; i < words_.size(); ++i) {
+      if (isComment(words_[i].text)) {
+        end = words_[i].offset;
+        break;
+      }
+    }
+    next_ = words_.size();
+    std::string_view text = line_.substr(start, end - start);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+    return std::string(text);
+  }
+  void done() const {
+    if (has()) throw ScriptError{std::string(command()) + ": unexpected '" + std::string(words_[next_].text) + "'"};
+  }
+
+ private:
+  bool has() const { return next_ < words_.size() && !isComment(words_[next_].text); }
+  std::string_view line_;
+  std::vector<Word> words_;
+  std::size_t next_ = 1;
+};
+
+enum class StoreType { Int, Float, Text };
+
+StoreType storeType(std::string_view w) {
+  if (w == "int") return StoreType::Int;
+  if (w == "float") return StoreType::Float;
+  if (w == "text") return StoreType::Text;
+  throw ScriptError{"store: unknown type '" + std::string(w) + "' (expected int, float or text)"};
+}
+
+Vec2 point(Session& s, std::string_view ref) {
+  std::string error;
+  auto p = s.resolvePoint(ref, &error);
+  if (!p) throw ScriptError{error};
+  return *p;
+}
+
+// The text of the last log line written since `mark`, without its "error: " prefix.
+std::string lastLogSince(std::size_t mark) {
+  auto lines = log::since(mark);
+  if (lines.empty()) return {};
+  std::string line = lines.back();
+  for (std::string_view prefix : {"error: ", "info: "})
+    if (line.starts_with(prefix)) return line.substr(prefix.size());
+  return line;
+}
+
+}  // namespace
+
+std::string formatNumber(double value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.3f", value);
+  std::string s(buf);
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
+  if (s == "-0") s = "0";
+  return s;
+}
+
+ScriptRunner::ScriptRunner(Session& session, std::ostream& out, std::ostream& err, ScriptHooks hooks)
+    : session_(session), out_(out), err_(err), hooks_(std::move(hooks)), logMark_(session.logStart()) {}
+
+ScriptRunner::Outcome ScriptRunner::fail(int lineNumber, const std::string& message) {
+  err_ << "script:" << lineNumber << ": " << message << std::endl;
+  return Outcome::Failed;
+}
+
+ScriptRunner::Outcome ScriptRunner::execute(std::string_view line, int lineNumber) {
+  std::vector<Word> words = splitWords(line);
+  if (words.empty() || isComment(words[0].text)) return Outcome::Continue;
+  Args args(line, std::move(words));
+  const std::string_view cmd = args.command();
+  // Each answer is one line, flushed at once: a program on the other end of a pipe waits for it.
+  auto say = [this](const std::string& text) { out_ << text << std::endl; };
+
+  try {
+    if (cmd == "advance") {
+      double seconds = args.number("SECONDS", 0);
+      args.done();
+      session_.advance(seconds);
+    } else if (cmd == "frames") {
+      int n = args.integer("N", 0);
+      args.done();
+      session_.frames(n);
+    } else if (cmd == "tap" || cmd == "press" || cmd == "move") {
+      std::string_view ref = args.ref();
+      args.done();
+      Vec2 at = point(session_, ref);
+      if (cmd == "tap") session_.tap(at);
+      else if (cmd == "press") session_.press(at);
+      else session_.move(at);
+    } else if (cmd == "release") {
+      args.done();
+      session_.release();
+    } else if (cmd == "drag") {
+      std::string_view from = args.ref("REF to drag from");
+      std::string_view to = args.ref("REF to drag to");
+      double seconds = args.number("SECONDS", 0);
+      args.done();
+      Vec2 a = point(session_, from);
+      Vec2 b = point(session_, to);
+      session_.drag(a, b, seconds);
+    } else if (cmd == "hold") {
+      std::string_view ref = args.ref();
+      double seconds = args.number("SECONDS", 0);
+      args.done();
+      session_.hold(point(session_, ref), seconds);
+    } else if (cmd == "key") {
+      std::string_view k = args.word("KEY");
+      args.done();
+      if (k != "escape") throw ScriptError{"key: unknown key '" + std::string(k) + "' (expected escape)"};
+      session_.key(Key::Back);
+    } else if (cmd == "load") {
+      std::string scene(args.word("SCENE"));
+      args.done();
+      std::size_t mark = log::count();
+      if (!session_.load(scene)) {
+        std::string why = lastLogSince(mark);
+        throw ScriptError{"load: scene '" + scene + "' could not be loaded" + (why.empty() ? "" : ": " + why)};
+      }
+    } else if (cmd == "timescale") {
+      double scale = args.number("VALUE", 0);
+      args.done();
+      session_.setTimeScale(static_cast<float>(scale));
+    } else if (cmd == "screenshot") {
+      std::string file(args.word("FILE.png"));
+      args.done();
+      if (!hooks_.screenshot) throw ScriptError{"screenshot needs the renderer"};
+      if (!file.ends_with(".png")) throw ScriptError{"screenshot: '" + file + "' is not a .png file name"};
+      if (!hooks_.screenshot(file)) throw ScriptError{"screenshot: could not write '" + file + "'"};
+    } else if (cmd == "quit") {
+      args.done();
+      return Outcome::Quit;
+    } else if (cmd == "store") {
+      std::string_view op = args.word("set or get");
+      if (op != "set" && op != "get") throw ScriptError{"store: unknown operation '" + std::string(op) + "' (expected set or get)"};
+      std::string key(args.word("KEY"));
+      StoreType type = storeType(args.word("TYPE (int, float or text)"));
+      KvStore& store = session_.store();
+      if (op == "set") {
+        switch (type) {
+          case StoreType::Int: store.setInt(key, args.integer("VALUE")); break;
+          case StoreType::Float: store.setFloat(key, static_cast<float>(args.number("VALUE"))); break;
+          case StoreType::Text: store.setText(key, args.rest()); break;
+        }
+        args.done();
+      } else {
+        args.done();
+        switch (type) {
+          case StoreType::Int: say("store " + key + " " + std::to_string(store.getInt(key))); break;
+          case StoreType::Float: say("store " + key + " " + formatNumber(store.getFloat(key))); break;
+          case StoreType::Text: say("store " + key + " " + store.getText(key)); break;
+        }
+      }
+    } else if (cmd == "print") {
+      std::string_view what = args.word("what to print (scene, object, tagged, time or log)");
+      Engine& e = session_.engine();
+      if (what == "scene") {
+        args.done();
+        say("scene " + e.sceneName());
+      } else if (what == "object") {
+        std::string_view ref = args.ref();
+        args.done();
+        std::string error;
+        auto spec = parseRef(ref, error);
+        if (!spec) throw ScriptError{error};
+        if (spec->kind == RefSpec::Kind::Point)
+          throw ScriptError{"print object: '" + std::string(ref) + "' is a point, not an object"};
+        GameObject g = session_.findObject(ref, nullptr, true);
+        if (!g) {
+          say("missing " + std::string(ref));
+        } else {
+          Vec3 p = g.position();
+          Appearance look = appearanceOf(g.id());
+          std::string collider = "-";
+          if (auto box = g.get<BoxCollider>()) {
+            Vec2 c = box->worldCenter();
+            collider = formatNumber(c.x) + "," + formatNumber(c.y);
+          }
+          say("object " + g.path() + " active=" + (g.activeInHierarchy() ? "1" : "0") + " x=" + formatNumber(p.x) +
+              " y=" + formatNumber(p.y) + " z=" + formatNumber(p.z) + " sprite=" + look.sprite +
+              " alpha=" + formatNumber(look.alpha) + " tag=" + g.tag() + " collider=" + collider);
+        }
+      } else if (what == "tagged") {
+        std::string tag(args.word("TAG"));
+        args.done();
+        for (GameObject g : e.findAllWithTag(tag)) say("tagged " + tag + " " + g.path());
+      } else if (what == "time") {
+        args.done();
+        const Time& t = e.time();
+        say("time game=" + formatNumber(t.gameTime) + " real=" + formatNumber(t.realTime) +
+            " scale=" + formatNumber(t.timeScale));
+      } else if (what == "log") {
+        args.done();
+        // A log cleared behind our back starts the count again.
+        if (logMark_ > log::count()) logMark_ = 0;
+        for (const std::string& l : log::since(logMark_)) say("log " + l);
+        logMark_ = log::count();
+      } else {
+        throw ScriptError{"print: unknown '" + std::string(what) + "' (expected scene, object, tagged, time or log)"};
+      }
+    } else {
+      throw ScriptError{"unknown command '" + std::string(cmd) + "'"};
+    }
+  } catch (const ScriptError& e) {
+    return fail(lineNumber, e.message);
+  } catch (const std::exception& e) {
+    return fail(lineNumber, std::string(cmd) + ": " + e.what());
+  }
+  return Outcome::Continue;
+}
+
+int ScriptRunner::run(std::istream& in) {
+  std::string line;
+  int number = 0;
+  while (!(hooks_.stopRequested && hooks_.stopRequested()) && std::getline(in, line)) {
+    Outcome o = execute(line, ++number);
+    if (o == Outcome::Failed) return 2;
+    if (o == Outcome::Quit) break;
+  }
+  return 0;
+}
+
+int ScriptRunner::runFile(const std::string& path) {
+  if (path != "-") {
+    std::ifstream file(path);
+    if (!file) {
+      err_ << "script: cannot read '" << path << "'" << std::endl;
+      return 2;
+    }
+    return run(file);
+  }
+  // Standard input, read straight from the descriptor so each line runs as soon as it arrives
+  // and a stop request is seen within a tenth of a second even while nothing comes.
+  std::string pending;
+  int number = 0;
+  char buf[4096];
+  auto runLine = [&](std::string_view line) { return execute(line, ++number); };
+  for (;;) {
+    if (hooks_.stopRequested && hooks_.stopRequested()) return 0;
+    pollfd pfd{STDIN_FILENO, POLLIN, 0};
+    int ready = ::poll(&pfd, 1, 100);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) continue;
+    ssize_t got = ready < 0 ? -1 : ::read(STDIN_FILENO, buf, sizeof buf);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // end of input (or an unreadable descriptor)
+    pending.append(buf, static_cast<std::size_t>(got));
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = pending.find('\n', start)) != std::string::npos; start = nl + 1) {
+      Outcome o = runLine(std::string_view(pending).substr(start, nl - start));
+      if (o == Outcome::Failed) return 2;
+      if (o == Outcome::Quit) return 0;
+      if (hooks_.stopRequested && hooks_.stopRequested()) return 0;
+    }
+    pending.erase(0, start);
+  }
+  if (!pending.empty()) {
+    Outcome o = runLine(pending);
+    if (o == Outcome::Failed) return 2;
+  }
+  return 0;
+}
+
+}  // namespace engine

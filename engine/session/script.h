@@ -1,0 +1,81 @@
+#pragma once
+// The session script: a line-by-line language for playing the game without hands, used by the
+// headless application (`castlebright --headless --script FILE|-`), by tests and by programs that
+// drive the game over a pipe. Other programs depend on it: keep it exactly as written here.
+//
+// One command per line; blank lines are ignored. A word starting with '#' begins a comment that
+// runs to the end of the line, except where a command expects a REF, which may be a #Tag
+// (REFs are described in session.h: X,Y | Name | A/B/C | #Tag | #Tag[i]).
+//
+//   advance SECONDS            frames of 1/60 s: round(SECONDS*60), at least 1 when positive
+//   frames N                   N frames
+//   tap REF | press REF | move REF | release
+//   drag REF REF SECONDS       press, move frame by frame in a straight line, release
+//   hold REF SECONDS
+//   key escape                 the device's back key
+//   load SCENE                 loads now; a scene that cannot be loaded is an error
+//   timescale VALUE            0 freezes game time
+//   screenshot FILE.png        needs the renderer
+//   quit                       ends the run (exit code 0)
+//   store set KEY int|float|text VALUE     (a text VALUE is the rest of the line)
+//   store get KEY int|float|text           -> store KEY VALUE
+//   print scene                -> scene NAME
+//   print object REF           -> object PATH active=0|1 x=X y=Y z=Z sprite=NAME|- alpha=A
+//                                        tag=TAG collider=CX,CY|-      or   missing REF
+//                                 (a name or path also finds inactive objects here)
+//   print tagged TAG           -> tagged TAG PATH, one line per active object, in scene order
+//   print time                 -> time game=G real=R scale=S
+//   print log                  -> log TEXT, one line per log line since the last `print log`
+//
+// Answers go to `out`, one line each, flushed at once. Numbers print with up to 3 decimals and
+// no trailing zeros (1.5, -2, 0). A bad command or argument stops the run: one line
+// "script:LINE: what is wrong" (LINE from 1) goes to `err` and the exit code is 2. A script that
+// ends, or says quit, exits 0.
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Session;
+
+struct ScriptHooks {
+  // Writes the current frame to a PNG; false on failure. Empty: there is no renderer.
+  std::function<bool(const std::string& pngPath)> screenshot;
+  // Polled between commands (and while waiting for input): true ends the run as if it had
+  // reached its end (the application sets it on SIGINT/SIGTERM).
+  std::function<bool()> stopRequested;
+};
+
+// Numbers as scripts print them: up to 3 decimals, trailing zeros trimmed, never "-0".
+std::string formatNumber(double value);
+
+class ScriptRunner {
+ public:
+  enum class Outcome { Continue, Quit, Failed };
+
+  // The session, streams and hooks must outlive the runner.
+  ScriptRunner(Session& session, std::ostream& out, std::ostream& err, ScriptHooks hooks = {});
+
+  // Executes one line (its number is only used in the error line). Failed: the error line has
+  // been written to `err`.
+  Outcome execute(std::string_view line, int lineNumber);
+  // Runs every line of the stream, stopping at quit, the first error or a stop request;
+  // returns the exit code (0, or 2 after an error).
+  int run(std::istream& in);
+  // Runs a script file; "-" reads standard input and executes each line as it arrives. A file
+  // that cannot be opened is an error (exit code 2).
+  int runFile(const std::string& path);
+
+ private:
+  Outcome fail(int lineNumber, const std::string& message);
+
+  Session& session_;
+  std::ostream& out_;
+  std::ostream& err_;
+  ScriptHooks hooks_;
+  std::size_t logMark_;
+};
+
+}  // namespace engine

@@ -1,0 +1,249 @@
+#include "engine/session/session.h"
+
+#include <SDL.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/core/object_data.h"
+#include "engine/input/camera.h"
+#include "engine/platform/log.h"
+#include "engine/platform/random.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/store/kv_store.h"
+
+#ifndef CB_CONTENT_DIR
+#define CB_CONTENT_DIR "content"
+#endif
+
+namespace engine {
+
+namespace {
+
+// SDL's per-user folder for the game's save data, without the trailing slash; empty if the
+// platform has none.
+std::string prefPath() {
+  char* p = SDL_GetPrefPath("Castlebright", "castlebright");
+  if (!p) {
+    log::error(std::string("store: no per-user folder (") + SDL_GetError() + "); progress is kept in memory");
+    return {};
+  }
+  std::string path(p);
+  SDL_free(p);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string_view trimSlash(std::string_view path) {
+  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  return path;
+}
+
+}  // namespace
+
+std::string defaultContentDir() {
+  if (const char* env = std::getenv("CASTLEBRIGHT_CONTENT"); env && *env) return env;
+  return CB_CONTENT_DIR;
+}
+
+std::optional<double> parseNumber(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  double value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<RefSpec> parseRef(std::string_view text, std::string& error) {
+  RefSpec ref;
+  if (text.empty()) {
+    error = "empty reference";
+    return std::nullopt;
+  }
+  if (text.front() == '#') {
+    ref.kind = RefSpec::Kind::Tag;
+    std::string_view tag = text.substr(1);
+    if (auto open = tag.find('['); open != std::string_view::npos) {
+      std::string_view index = tag.substr(open + 1);
+      if (index.empty() || index.back() != ']') {
+        error = "bad tag reference '" + std::string(text) + "' (expected #Tag or #Tag[i])";
+        return std::nullopt;
+      }
+      index.remove_suffix(1);
+      auto [end, ec] = std::from_chars(index.data(), index.data() + index.size(), ref.index);
+      if (index.empty() || ec != std::errc() || end != index.data() + index.size() || ref.index < 0) {
+        error = "bad index in '" + std::string(text) + "' (expected a whole number from 0)";
+        return std::nullopt;
+      }
+      tag = tag.substr(0, open);
+    }
+    if (tag.empty()) {
+      error = "empty tag in '" + std::string(text) + "'";
+      return std::nullopt;
+    }
+    ref.name = std::string(tag);
+    return ref;
+  }
+  if (auto comma = text.find(','); comma != std::string_view::npos) {
+    auto x = parseNumber(text.substr(0, comma));
+    auto y = parseNumber(text.substr(comma + 1));
+    if (!x || !y) {
+      error = "bad point '" + std::string(text) + "' (expected X,Y in world units)";
+      return std::nullopt;
+    }
+    ref.kind = RefSpec::Kind::Point;
+    ref.point = {static_cast<float>(*x), static_cast<float>(*y)};
+    return ref;
+  }
+  ref.kind = RefSpec::Kind::Object;
+  ref.name = std::string(text);
+  return ref;
+}
+
+// ---- construction ---------------------------------------------------------------------------
+
+Session::Session(SessionOptions options) {
+  contentDir_ = options.contentDir.empty() ? defaultContentDir() : options.contentDir;
+  dataDir_ = options.dataDir;
+  if (dataDir_.empty() && options.usePrefPath) dataDir_ = prefPath();
+  logStart_ = log::count();
+  // The seed comes first: systems built with the engine may already draw numbers.
+  if (options.seed) random::seed(*options.seed);
+  else random::seedFromClock();
+
+  EngineOptions eo;
+  eo.contentDir = contentDir_;
+  eo.dataDir = dataDir_;
+  eo.rendering = options.rendering;
+  engine_ = std::make_unique<Engine>(eo);
+  engine_->setSceneSource(std::make_unique<JsonSceneSource>(contentDir_));
+  pointerScreen_ = engine_->input().screenSize() / 2;
+}
+
+Session::~Session() = default;
+
+// ---- time -----------------------------------------------------------------------------------
+
+int Session::framesFor(double seconds) {
+  if (!(seconds > 0)) return 0;
+  return std::max(1, static_cast<int>(std::lround(seconds * 60.0)));
+}
+
+void Session::stepFrame() {
+  engine_->step(kFrameSeconds);
+  if (frameHook_) frameHook_();
+}
+
+void Session::frames(int n) {
+  for (int i = 0; i < n; ++i) stepFrame();
+}
+
+void Session::advance(double seconds) { frames(framesFor(seconds)); }
+
+// ---- pointer and keys -------------------------------------------------------------------------
+
+Vec2 Session::toScreen(Vec2 world) const {
+  Vec2 size = engine_->input().screenSize();
+  if (Camera* cam = Camera::main()) return cam->worldToScreen(Vec3(world), size);
+  return size / 2 + world * 100.0f;
+}
+
+void Session::press(Vec2 world) {
+  pointerScreen_ = toScreen(world);
+  engine_->input().pointerDown(pointerScreen_);
+  stepFrame();
+}
+
+void Session::move(Vec2 world) {
+  pointerScreen_ = toScreen(world);
+  engine_->input().pointerMove(pointerScreen_);
+  stepFrame();
+}
+
+void Session::release() {
+  engine_->input().pointerUp(pointerScreen_);
+  stepFrame();
+}
+
+void Session::tap(Vec2 world) {
+  press(world);
+  release();
+}
+
+void Session::drag(Vec2 from, Vec2 to, double seconds) {
+  press(from);
+  const int n = std::max(1, framesFor(seconds));
+  for (int i = 1; i <= n; ++i) move(i == n ? to : from + (to - from) * (static_cast<float>(i) / n));
+  release();
+}
+
+void Session::hold(Vec2 at, double seconds) {
+  press(at);
+  advance(seconds);
+  release();
+}
+
+void Session::key(Key key) {
+  engine_->input().keyDown(key);
+  stepFrame();
+}
+
+// ---- scenes and store -------------------------------------------------------------------------
+
+bool Session::load(std::string_view scene) { return engine_->loadSceneNow(scene); }
+
+KvStore& Session::store() { return engine_->store(); }
+
+// ---- REFs -----------------------------------------------------------------------------------
+
+GameObject Session::findObject(std::string_view text, std::string* error, bool includeInactive) const {
+  std::string why;
+  auto fail = [&](std::string reason) {
+    if (error) *error = std::move(reason);
+    return GameObject{};
+  };
+  auto ref = parseRef(text, why);
+  if (!ref) return fail(why);
+  switch (ref->kind) {
+    case RefSpec::Kind::Point:
+      return fail("'" + std::string(text) + "' is a point, not an object");
+    case RefSpec::Kind::Tag: {
+      auto tagged = engine_->findAllWithTag(ref->name);
+      if (static_cast<std::size_t>(ref->index) < tagged.size()) return tagged[ref->index];
+      if (tagged.empty()) return fail("no active object tagged '" + ref->name + "'");
+      return fail("no '" + std::string(text) + "': only " + std::to_string(tagged.size()) + " active objects tagged '" +
+                  ref->name + "'");
+    }
+    case RefSpec::Kind::Object: {
+      if (GameObject g = engine_->find(ref->name)) return g;
+      if (includeInactive) {
+        // Same matching as find (a bare name anywhere, a path from a root), inactive included.
+        const bool isPath = ref->name.find('/') != std::string::npos;
+        const std::string_view wanted = isPath ? trimSlash(ref->name) : std::string_view(ref->name);
+        for (GameObject g : engine_->allObjects()) {
+          const Engine::ObjectData* d = engine_->data(g.id());
+          if (!d || d->destroyed || d->dormant) continue;
+          if (isPath ? g.path() == wanted : d->name == wanted) return g;
+        }
+      }
+      return fail("no object '" + ref->name + "'");
+    }
+  }
+  return fail("bad reference");
+}
+
+std::optional<Vec2> Session::resolvePoint(std::string_view text, std::string* error) const {
+  std::string why;
+  auto ref = parseRef(text, why);
+  if (!ref) {
+    if (error) *error = why;
+    return std::nullopt;
+  }
+  if (ref->kind == RefSpec::Kind::Point) return ref->point;
+  GameObject g = findObject(text, error);
+  if (!g) return std::nullopt;
+  return g.position().xy();
+}
+
+}  // namespace engine

@@ -1,0 +1,136 @@
+// Pointer routing and the camera's screen-to-world mapping.
+#include <gtest/gtest.h>
+
+#include "engine/core/registry_impl.h"
+#include "engine/input/camera.h"
+#include "engine/input/input.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class Touchable : public Behaviour {
+  ENGINE_COMPONENT(Touchable)
+  std::vector<std::string> events;
+  void onPointerPressed() override { events.push_back("pressed"); }
+  void onPointerDragged() override { events.push_back("dragged"); }
+  void onPointerReleased() override { events.push_back("released"); }
+};
+void Touchable::describe(TypeBuilder<Touchable>&) {}
+ENGINE_REGISTER(Touchable)
+
+struct Pointer : ::testing::Test {
+  void SetUp() override {
+    cam = e.createObject("Camera");
+    cam.setTag("MainCamera");
+    cam.setPosition({0, 0, -10});
+    cam.add<Camera>();
+    // Stand-in for the physics query: every object listed contains every point.
+    e.input().setColliderQuery([this](Vec2) { return hits; });
+    e.input().setSortKeyQuery([this](ObjectId id) {
+      auto it = keys.find(id);
+      return it == keys.end() ? SortKey{} : it->second;
+    });
+  }
+  Engine e;
+  GameObject cam;
+  std::vector<ObjectId> hits;
+  std::unordered_map<ObjectId, SortKey> keys;
+};
+
+TEST_F(Pointer, PressGoesToTheTopMostColliderAndDragsFollowIt) {
+  auto back = e.createObject("Back");
+  auto front = e.createObject("Front");
+  auto nearer = e.createObject("Nearer");
+  nearer.setPosition({0, 0, -1});
+  auto tb = back.add<Touchable>(), tf = front.add<Touchable>(), tn = nearer.add<Touchable>();
+  hits = {back.id(), front.id(), nearer.id()};
+  keys[front.id()] = {0, 5};  // order beats depth
+  e.input().pointerDown({640, 360});
+  e.step(kFrame);
+  hits.clear();  // the pointer has left every collider: drags and the release still go to Front
+  e.input().pointerMove({10, 10});
+  e.step(kFrame);
+  e.input().pointerUp({10, 10});
+  e.step(kFrame);
+  EXPECT_EQ(tf->events, (std::vector<std::string>{"pressed", "dragged", "dragged", "released"}));
+  EXPECT_TRUE(tb->events.empty());
+  EXPECT_TRUE(tn->events.empty());
+
+  keys.clear();
+  hits = {back.id(), nearer.id()};
+  e.input().pointerDown({640, 360});
+  e.input().pointerUp({640, 360});
+  e.step(kFrame);
+  EXPECT_EQ(tn->events, (std::vector<std::string>{"pressed", "released"})) << "then the nearer one";
+}
+
+TEST_F(Pointer, AHandlerWithHigherPriorityTakesThePressFirst) {
+  struct Ui : PointerHandler {
+    bool take = true;
+    int downs = 0, ups = 0;
+    int priority() const override { return 100; }
+    bool pointerDown(Vec2) override { return take && ++downs; }
+    void pointerMove(Vec2) override {}
+    void pointerUp(Vec2) override { ++ups; }
+  } ui;
+  e.input().addHandler(&ui);
+  auto obj = e.createObject("Obj");
+  auto t = obj.add<Touchable>();
+  hits = {obj.id()};
+  e.input().pointerDown({1, 1});
+  e.input().pointerUp({1, 1});
+  e.step(kFrame);
+  EXPECT_EQ(ui.downs, 1);
+  EXPECT_EQ(ui.ups, 1);
+  EXPECT_TRUE(t->events.empty());
+  ui.take = false;
+  e.input().pointerDown({1, 1});
+  e.step(kFrame);
+  EXPECT_EQ(t->events, (std::vector<std::string>{"pressed", "dragged"}));
+  e.input().removeHandler(&ui);
+}
+
+TEST_F(Pointer, DisabledBehavioursAndInactiveObjectsGetNothing) {
+  auto obj = e.createObject("Obj");
+  auto t = obj.add<Touchable>();
+  t->setEnabled(false);
+  hits = {obj.id()};
+  e.input().pointerDown({1, 1});
+  e.input().pointerUp({1, 1});
+  e.step(kFrame);
+  EXPECT_TRUE(t->events.empty());
+}
+
+TEST_F(Pointer, ScreenToWorldThroughANarrowedViewport) {
+  Camera* c = cam.get<Camera>().get();
+  Vec2 screen{1280, 720};
+  Vec3 centre = c->screenToWorld({640, 360}, screen);
+  EXPECT_NEAR(centre.x, 0, 1e-5);
+  EXPECT_NEAR(c->screenToWorld({1280, 720}, screen).x, 6.4f, 1e-4) << "12.8 x 7.2 units";
+  EXPECT_NEAR(c->screenToWorld({1280, 720}, screen).y, 3.6f, 1e-4);
+  // The right half of the screen: the same height, half the width in view.
+  c->viewport = {0.5f, 0, 0.5f, 1};
+  EXPECT_NEAR(c->screenToWorld({960, 360}, screen).x, 0, 1e-4);
+  EXPECT_NEAR(c->screenToWorld({1280, 720}, screen).x, 3.2f, 1e-4);
+  Vec2 back = c->worldToScreen({1.0f, 1.0f, 0}, screen);
+  Vec3 again = c->screenToWorld(back, screen);
+  EXPECT_NEAR(again.x, 1.0f, 1e-4);
+  EXPECT_NEAR(again.y, 1.0f, 1e-4);
+  // A viewport running past both side edges: centred, wider, the same scale of 100 px a unit.
+  c->viewport = {-0.25f, 0, 1.5f, 1};
+  EXPECT_NEAR(c->screenToWorld({640, 360}, screen).x, 0, 1e-4);
+  EXPECT_NEAR(c->screenToWorld({1280, 360}, screen).x, 6.4f, 1e-4);
+}
+
+TEST_F(Pointer, BackKeyIsSeenForOneFrame) {
+  e.input().keyDown(Key::Back);
+  e.step(kFrame);
+  EXPECT_TRUE(e.input().keyPressedThisFrame(Key::Back));
+  e.step(kFrame);
+  EXPECT_FALSE(e.input().keyPressedThisFrame(Key::Back));
+}
+
+}  // namespace
