@@ -79,6 +79,10 @@ void Engine::reportError(std::string_view what, std::string_view message) {
   log::error(line);
 }
 
+void Engine::reportComponentError(const Component& c, const char* callback, std::string_view message) {
+  reportError(c.type().name + "." + callback + " on " + describeObject(c.objectId()), message);
+}
+
 KvStore& store() { return Engine::current().store(); }
 
 // ---- the frame --------------------------------------------------------------------------------
@@ -111,7 +115,7 @@ void Engine::step(double realDeltaSeconds) {
     for (std::size_t i = 0; i < n; ++i) {
       Behaviour* b = live_[i];
       if (!b || !b->started_ || !b->live_) continue;
-      guarded(b->type().name + ".onPhysicsStep on " + describeObject(b->objectId()), [b] { b->onPhysicsStep(); });
+      guarded(*b, "onPhysicsStep", [b] { b->onPhysicsStep(); });
     }
     for (auto& s : systems_) guarded("physics step", [&] { s->onPhysicsStep(*this, static_cast<float>(stepSeconds)); });
   }
@@ -124,13 +128,7 @@ void Engine::step(double realDeltaSeconds) {
     for (std::size_t i = 0; i < n; ++i) {
       Behaviour* b = live_[i];
       if (!b || !b->started_ || !b->live_) continue;
-      try {
-        b->onFrame();
-      } catch (const std::exception& e) {
-        reportError(b->type().name + ".onFrame on " + describeObject(b->objectId()), e.what());
-      } catch (...) {
-        reportError(b->type().name + ".onFrame on " + describeObject(b->objectId()), "unknown error");
-      }
+      guarded(*b, "onFrame", [b] { b->onFrame(); });
     }
   }
 
@@ -166,7 +164,7 @@ void Engine::runFirstFrames() {
       // A behaviour disabled or destroyed since it was queued is skipped (queued again on enable).
       if (!b || !b->live_ || b->started_) continue;
       b->started_ = true;
-      guarded(b->type().name + ".onFirstFrame on " + describeObject(b->objectId()), [b] { b->onFirstFrame(); });
+      guarded(*b, "onFirstFrame", [b] { b->onFirstFrame(); });
     }
   }
 }
@@ -322,14 +320,14 @@ void Engine::activateComponent(Component& c) {
   ComponentId cid = c.id();
   if (!c.created_) {
     c.created_ = true;
-    guarded(c.type().name + ".onCreate on " + describeObject(c.objectId()), [&] { c.onCreate(); });
+    guarded(c, "onCreate", [&] { c.onCreate(); });
     if (!component(cid)) return;
   }
   ObjectData* d = data(c.objectId());
   if (!d || !d->activeInHierarchy || !c.enabled_ || c.live_) return;
   c.live_ = true;
   if (c.isBehaviour_) listBehaviour(static_cast<Behaviour&>(c));
-  guarded(c.type().name + ".onEnable on " + describeObject(c.objectId()), [&] { c.onEnable(); });
+  guarded(c, "onEnable", [&] { c.onEnable(); });
 }
 
 void Engine::deactivateComponent(Component& c) {
@@ -339,7 +337,7 @@ void Engine::deactivateComponent(Component& c) {
   ObjectData* d = data(c.objectId());
   // Deactivating or destroying the object ends its behaviours' sequences; disabling does not.
   if (c.isBehaviour_ && d && (!d->activeInHierarchy || d->destroyed)) scheduler_->forget(c.id());
-  guarded(c.type().name + ".onDisable on " + describeObject(c.objectId()), [&] { c.onDisable(); });
+  guarded(c, "onDisable", [&] { c.onDisable(); });
 }
 
 void Engine::listBehaviour(Behaviour& b) {
@@ -419,7 +417,7 @@ void Engine::removeComponent(Component& c) {
     scheduler_->stopAll(cid);
     scheduler_->cancelAll(cid);
   }
-  if (c.created_) guarded(c.type().name + ".onDestroy on " + describeObject(c.objectId()), [&] { c.onDestroy(); });
+  if (c.created_) guarded(c, "onDestroy", [&] { c.onDestroy(); });
   d = data(c.objectId());
   if (!d) return;
   componentSlots_[cid.index].component = nullptr;

@@ -165,7 +165,22 @@ class Engine {
     }
     return false;
   }
+  // The same for a component's callback: logs "<Type>.<callback> on <path>: <error>". The text is
+  // only built when something went wrong, so this is cheap on the hot paths.
+  template <class F>
+  bool guarded(const Component& c, const char* callback, F&& f) {
+    try {
+      f();
+      return true;
+    } catch (const std::exception& e) {
+      reportComponentError(c, callback, e.what());
+    } catch (...) {
+      reportComponentError(c, callback, "unknown error");
+    }
+    return false;
+  }
   void reportError(std::string_view what, std::string_view message);
+  void reportComponentError(const Component& c, const char* callback, std::string_view message);
 
   // ---- Internals used by GameObject and modules -------------------------------------------
   struct ObjectData;
