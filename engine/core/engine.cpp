@@ -108,7 +108,7 @@ void Engine::step(double realDeltaSeconds) {
   physicsBank_ += gameDelta;
   const double stepSeconds = time_.fixedDeltaTime;
   int steps = 0;
-  while (physicsBank_ + 1e-9 >= stepSeconds && steps < options_.maxPhysicsStepsPerFrame) {
+  while (physicsBank_ + stepSeconds * 1e-6 >= stepSeconds && steps < options_.maxPhysicsStepsPerFrame) {
     physicsBank_ -= stepSeconds;
     ++steps;
     const std::size_t n = live_.size();

@@ -69,7 +69,7 @@ class SceneSource {
 };
 
 struct EngineOptions {
-  float fixedDeltaTime = 0.02f;
+  double fixedDeltaTime = 0.02;
   int maxPhysicsStepsPerFrame = 8;
   std::string contentDir;  // scenes, prefabs and art; empty = the built-in default
   std::string dataDir;     // where the store file lives; empty = in-memory store

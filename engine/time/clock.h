@@ -10,7 +10,7 @@ struct Time {
   float deltaTime = 0;           // game seconds of this frame (0 when the time scale is 0)
   float realDeltaTime = 0;       // real seconds of this frame
   float timeScale = 1;           // 0 freezes game time
-  float fixedDeltaTime = 0.02f;  // game seconds per physics step
+  double fixedDeltaTime = 0.02;  // game seconds per physics step (double, so 1/60 stays exact)
   float maxDeltaTime = 1.0f / 3.0f;  // a longer frame (a hitch) counts as this long
   double sceneLoadGameTime = 0;  // gameTime when the active scene was loaded
   std::uint64_t frameCount = 0;  // frames begun since start
