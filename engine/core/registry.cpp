@@ -66,8 +66,14 @@ int sendMessage(GameObject target, std::string_view method, const MethodArg& arg
     Component* c = e.component(id);
     if (!c || !c->type().findMethod(method)) continue;
     ++called;
-    e.guarded(c->type().name + "." + std::string(method) + " on " + e.describeObject(c->objectId()),
-              [&] { callMethod(*c, method, arg); });
+    // The error text is built only on failure: messages go out every frame from value tweens.
+    try {
+      callMethod(*c, method, arg);
+    } catch (const std::exception& ex) {
+      e.reportError(c->type().name + "." + std::string(method) + " on " + e.describeObject(target.id()), ex.what());
+    } catch (...) {
+      e.reportError(c->type().name + "." + std::string(method) + " on " + e.describeObject(target.id()), "unknown error");
+    }
   }
   return called;
 }

@@ -26,9 +26,11 @@ enum class Ease {
   InElastic, OutElastic, InOutElastic,
   InBounce, OutBounce, InOutBounce,
   // A damped oscillation: 1 - (1 - u) * e^(-4u) * cos(2.5 * pi * u). Rushes past 1 (peak about
-  // 1.13 near u = 0.36), dips just under 1, and settles on exactly 1.
+  // 1.15 near u = 0.32), dips just under 1 (about 0.99 near u = 0.7), and settles on exactly 1;
+  // the (1 - u) factor is what makes it end exactly rather than close to 1.
   Spring,
 };
+// How many curves there are; Ease values run from 0 to kEaseCount - 1.
 inline constexpr int kEaseCount = static_cast<int>(Ease::Spring) + 1;
 
 // The eased fraction for u; u outside [0, 1] is clamped (so NaN reads as 0).

@@ -10,15 +10,19 @@
 // How a tween runs (the tween system runs in the frame's tween phase, after delayed calls and
 // timed sequences; see engine/core/engine.h):
 // - Clock. Game time by default: frozen while the time scale is 0, delay included. realTime()
-//   runs on real time and ignores the time scale. A tween started during a frame counts its time
-//   from that moment, so one started in onFrame does not move until the next frame, and one
-//   started between frames has moved one frame's worth after the next step.
+//   runs on real time and ignores the time scale. A tween counts its time from the moment it was
+//   started (or resumed): one started between frames has advanced one frame's worth after the
+//   next step; one started in onFrame or a sequence starts in that frame's tween phase without
+//   advancing (a From tween has jumped to its start value by the time the frame is drawn).
 // - Start. After the delay, on the first tween phase past it, the tween reads its start value
 //   (and a target object's position) and takes over its property: every older tween of the same
 //   property on the same object stops there, without its completion call. A tween without delay
-//   takes over at once, in start(). Properties: position (moveTo, moveFrom, moveBy), scale
-//   (scaleTo, scaleFrom), rotation (rotateTo), and, for value tweens, the update method (its
-//   target object and name; value tweens without one share one property).
+//   takes over at once, in start(). Tweens whose delay ends in a frame start after the running
+//   ones have moved, so a tween ending in that frame still lands and completes first (a pulse:
+//   scale up now, scale back down with a delay equal to the first duration). Properties:
+//   position (moveTo, moveFrom, moveBy), scale (scaleTo, scaleFrom), rotation (rotateTo), and,
+//   for value tweens, the update method (its target object and name; value tweens without an
+//   update method share one property).
 // - From tweens jump to the given value when they start and animate back to the value the object
 //   had then.
 // - End. With LoopMode::None the final value is applied exactly, the tween ends, and then the
@@ -58,6 +62,7 @@ enum class TweenKind {
   RotateTo,   // Euler angles to `vector` degrees; each axis turns the shorter way round
   Value,      // a float from `from` to `to`, handed to the update call each frame
 };
+// "moveTo", "scaleFrom", "value" ...: the kind as log lines name it.
 const char* tweenKindName(TweenKind kind);
 
 // The order is fixed: scene data may give a mode by its number (None = 0, Loop = 1, PingPong = 2).
@@ -140,6 +145,7 @@ class Tween {
 
   // Starts the tween (see startTween). Starting the same builder twice starts two tweens.
   TweenId start() const;
+  // What start() will ask for (tests and tools read it).
   const TweenRequest& request() const { return request_; }
 
  private:
