@@ -262,9 +262,12 @@ class TypeBuilder {
   }
 
   // A field behind a getter and a setter (engine components that must react to a change).
+  // Plain values only: references are resolved after the read, into the member itself.
   template <class F, class G, class S>
   TypeBuilder& property(const char* name, G getter, S setter) {
     static_assert(FieldCodec<F>::supported, "this property type cannot be read from scene data");
+    static_assert(!std::is_same_v<F, GameObject> && !std::is_same_v<F, Binding> && !requires { typename F::value_type; },
+                  "references, bindings and lists are fields, not properties");
     FieldInfo f;
     f.name = name;
     f.typeName = FieldCodec<F>::typeName();

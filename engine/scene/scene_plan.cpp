@@ -9,9 +9,12 @@ Site Site::at(std::string_view key) const {
   // JSON pointer escapes: '~' as "~0", '/' as "~1".
   std::string p = pointer + "/";
   for (char c : key) {
-    if (c == '~') p += "~0";
-    else if (c == '/') p += "~1";
-    else p += c;
+    if (c == '~')
+      p += "~0";
+    else if (c == '/')
+      p += "~1";
+    else
+      p += c;
   }
   return {file, std::move(p)};
 }

@@ -60,7 +60,8 @@ struct PlanNode {
   std::string tag = "Untagged";
   bool active = true;
   bool keep = false;
-  Site keepSite;
+  Site keepSite;  // where "keep" was written, for the roots-only check
+  const Scope* keepScope = nullptr;
   Vec3 position{};
   Vec3 euler{};  // degrees
   Vec3 scale{1, 1, 1};

@@ -1,0 +1,28 @@
+#include "engine/scene/prefab.h"
+
+#include "engine/platform/log.h"
+#include "engine/scene/prefab_cache.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/scene/scene_plan.h"
+#include "engine/scene/scene_reader.h"
+
+namespace engine {
+
+GameObject loadPrefabTemplate(Engine& engine, std::string_view prefabName, std::string contentDir) {
+  scene_detail::SceneReader reader(std::move(contentDir));
+  if (GameObject cached = scene_detail::prefabCache(engine).find(engine, reader.prefabFile(prefabName))) return cached;
+  if (!reader.readTemplate(prefabName)) {
+    log::error("prefab " + std::string(prefabName) + " not loaded: " + reader.errorLine());
+    return {};
+  }
+  return scene_detail::buildPlans(engine, reader.result(), false);
+}
+
+GameObject instantiatePrefab(std::string_view name, GameObject parent) {
+  Engine& engine = Engine::current();
+  GameObject original = loadPrefabTemplate(engine, name, contentDirOf(engine));
+  if (!original) return {};
+  return engine.instantiate(original, parent);
+}
+
+}  // namespace engine
