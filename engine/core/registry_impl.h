@@ -266,7 +266,7 @@ class TypeBuilder {
   template <class F, class G, class S>
   TypeBuilder& property(const char* name, G getter, S setter) {
     static_assert(FieldCodec<F>::supported, "this property type cannot be read from scene data");
-    static_assert(!std::is_same_v<F, GameObject> && !std::is_same_v<F, Binding> && !requires { typename F::value_type; },
+    static_assert(!std::is_same_v<F, GameObject> && !std::is_same_v<F, Binding> && (std::is_same_v<F, std::string> || !requires { typename F::value_type; }),
                   "references, bindings and lists are fields, not properties");
     FieldInfo f;
     f.name = name;

@@ -18,7 +18,9 @@ bool Input::keyPressedThisFrame(Key key) const {
 
 Vec3 Input::pointerWorld() const {
   Camera* cam = Camera::main();
-  if (!cam) return {pointer_.x / 100.0f, pointer_.y / 100.0f, 0};
+  // Without a camera: 100 px a unit with the origin at the screen's centre, as a default camera
+  // at the origin would see it.
+  if (!cam) return Vec3((pointer_ - screenSize_ / 2) / 100.0f);
   return cam->screenToWorld(pointer_, screenSize_);
 }
 
@@ -36,7 +38,7 @@ void Input::removeHandler(PointerHandler* handler) {
 ObjectId Input::colliderAt(Vec2 screen) const {
   if (!colliderQuery_) return {};
   Camera* cam = Camera::main();
-  Vec3 world = cam ? cam->screenToWorld(screen, screenSize_) : Vec3{screen.x / 100.0f, screen.y / 100.0f, 0};
+  Vec3 world = cam ? cam->screenToWorld(screen, screenSize_) : Vec3((screen - screenSize_ / 2) / 100.0f);
   std::vector<ObjectId> hits = colliderQuery_(world.xy());
   ObjectId best{};
   SortKey bestKey{};

@@ -125,14 +125,12 @@ Vec2 point(Session& s, std::string_view ref) {
   return *p;
 }
 
-// The text of the last log line written since `mark`, without its "error: " prefix.
-std::string lastLogSince(std::size_t mark) {
+// The text of the last error line logged since `mark`, without its "error: " prefix.
+std::string lastErrorSince(std::size_t mark) {
   auto lines = log::since(mark);
-  if (lines.empty()) return {};
-  std::string line = lines.back();
-  for (std::string_view prefix : {"error: ", "info: "})
-    if (line.starts_with(prefix)) return line.substr(prefix.size());
-  return line;
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+    if (it->starts_with("error: ")) return it->substr(7);
+  return {};
 }
 
 }  // namespace
@@ -151,6 +149,10 @@ std::string formatNumber(double value) {
 
 ScriptRunner::ScriptRunner(Session& session, std::ostream& out, std::ostream& err, ScriptHooks hooks)
     : session_(session), out_(out), err_(err), hooks_(std::move(hooks)), logMark_(session.logStart()) {}
+
+bool ScriptRunner::stopping() const {
+  return (hooks_.stopRequested && hooks_.stopRequested()) || session_.engine().quitRequested();
+}
 
 ScriptRunner::Outcome ScriptRunner::fail(int lineNumber, const std::string& message) {
   err_ << "script:" << lineNumber << ": " << message << std::endl;
@@ -207,8 +209,9 @@ ScriptRunner::Outcome ScriptRunner::execute(std::string_view line, int lineNumbe
       args.done();
       std::size_t mark = log::count();
       if (!session_.load(scene)) {
-        std::string why = lastLogSince(mark);
-        throw ScriptError{"load: scene '" + scene + "' could not be loaded" + (why.empty() ? "" : ": " + why)};
+        // The engine's own line says why ("scene X not loaded: ..."); without one, say it here.
+        std::string why = lastErrorSince(mark);
+        throw ScriptError{"load: " + (why.empty() ? "scene '" + scene + "' could not be loaded" : why)};
       }
     } else if (cmd == "timescale") {
       double scale = args.number("VALUE", 0);
@@ -230,12 +233,18 @@ ScriptRunner::Outcome ScriptRunner::execute(std::string_view line, int lineNumbe
       StoreType type = storeType(args.word("TYPE (int, float or text)"));
       KvStore& store = session_.store();
       if (op == "set") {
-        switch (type) {
-          case StoreType::Int: store.setInt(key, args.integer("VALUE")); break;
-          case StoreType::Float: store.setFloat(key, static_cast<float>(args.number("VALUE"))); break;
-          case StoreType::Text: store.setText(key, args.rest()); break;
+        // The whole line is checked before the store changes.
+        if (type == StoreType::Int) {
+          int value = args.integer("VALUE");
+          args.done();
+          store.setInt(key, value);
+        } else if (type == StoreType::Float) {
+          float value = static_cast<float>(args.number("VALUE"));
+          args.done();
+          store.setFloat(key, value);
+        } else {
+          store.setText(key, args.rest());
         }
-        args.done();
       } else {
         args.done();
         switch (type) {
@@ -305,7 +314,7 @@ ScriptRunner::Outcome ScriptRunner::execute(std::string_view line, int lineNumbe
 int ScriptRunner::run(std::istream& in) {
   std::string line;
   int number = 0;
-  while (!(hooks_.stopRequested && hooks_.stopRequested()) && std::getline(in, line)) {
+  while (!stopping() && std::getline(in, line)) {
     Outcome o = execute(line, ++number);
     if (o == Outcome::Failed) return 2;
     if (o == Outcome::Quit) break;
@@ -329,7 +338,7 @@ int ScriptRunner::runFile(const std::string& path) {
   char buf[4096];
   auto runLine = [&](std::string_view line) { return execute(line, ++number); };
   for (;;) {
-    if (hooks_.stopRequested && hooks_.stopRequested()) return 0;
+    if (stopping()) return 0;
     pollfd pfd{STDIN_FILENO, POLLIN, 0};
     int ready = ::poll(&pfd, 1, 100);
     if (ready < 0 && errno == EINTR) continue;
@@ -342,8 +351,7 @@ int ScriptRunner::runFile(const std::string& path) {
     for (std::size_t nl; (nl = pending.find('\n', start)) != std::string::npos; start = nl + 1) {
       Outcome o = runLine(std::string_view(pending).substr(start, nl - start));
       if (o == Outcome::Failed) return 2;
-      if (o == Outcome::Quit) return 0;
-      if (hooks_.stopRequested && hooks_.stopRequested()) return 0;
+      if (o == Outcome::Quit || stopping()) return 0;
     }
     pending.erase(0, start);
   }

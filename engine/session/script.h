@@ -61,8 +61,8 @@ class ScriptRunner {
   // Executes one line (its number is only used in the error line). Failed: the error line has
   // been written to `err`.
   Outcome execute(std::string_view line, int lineNumber);
-  // Runs every line of the stream, stopping at quit, the first error or a stop request;
-  // returns the exit code (0, or 2 after an error).
+  // Runs every line of the stream, stopping at quit, the first error, a stop request or the
+  // game asking to quit; returns the exit code (0, or 2 after an error).
   int run(std::istream& in);
   // Runs a script file; "-" reads standard input and executes each line as it arrives. A file
   // that cannot be opened is an error (exit code 2).
@@ -70,6 +70,8 @@ class ScriptRunner {
 
  private:
   Outcome fail(int lineNumber, const std::string& message);
+  // A stop request, or the game asking to quit (as it would end the process when played).
+  bool stopping() const;
 
   Session& session_;
   std::ostream& out_;
