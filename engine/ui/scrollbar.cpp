@@ -1,0 +1,103 @@
+#include "engine/ui/scrollbar.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/registry_impl.h"
+#include "engine/ui/ui_walk.h"
+
+namespace engine {
+
+void Scrollbar::describe(TypeBuilder<Scrollbar>& t) {
+  describeSelectable(t);
+  t.field("handleRect", &Scrollbar::handleRect)
+      .field("direction", &Scrollbar::direction)
+      .property<float>("size", &Scrollbar::size, &Scrollbar::setSize)
+      .property<float>("value", &Scrollbar::value, &Scrollbar::setValue)
+      .field("onValueChanged", &Scrollbar::onValueChanged);
+}
+ENGINE_REGISTER(Scrollbar)
+
+namespace {
+bool isLive(const Component& c) {
+  if (c.objectId().isNull()) return false;
+  Engine::ObjectData* d = Engine::current().data(c.objectId());
+  return d && !d->dormant;
+}
+float& axis(Vec2& v, bool vertical) { return vertical ? v.y : v.x; }
+}  // namespace
+
+void Scrollbar::setValue(float v) { set(v, true); }
+void Scrollbar::setValueWithoutNotify(float v) { set(v, false); }
+
+void Scrollbar::setSize(float s) {
+  size_ = std::clamp(s, 0.0f, 1.0f);
+  if (isLive(*this)) updateParts();
+}
+
+void Scrollbar::set(float v, bool notify) {
+  v = std::clamp(v, 0.0f, 1.0f);
+  if (v == value_ || !isLive(*this)) {
+    value_ = v;
+    if (isLive(*this)) updateParts();
+    return;
+  }
+  value_ = v;
+  updateParts();
+  if (!notify) return;
+  std::vector<std::function<void()>> calls;
+  for (const auto& entry : listeners_) calls.push_back([fn = entry.second, v] { fn(v); });
+  runActions(onValueChanged, v, std::move(calls));
+}
+
+int Scrollbar::addListener(std::function<void(float)> listener) {
+  const int id = nextListener_++;
+  listeners_.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void Scrollbar::removeAllListeners() { listeners_.clear(); }
+
+void Scrollbar::updateParts() {
+  RectTransform* handle = handleRect.get();
+  if (!handle) return;
+  const bool vertical = isVertical(direction), reverse = isReversed(direction);
+  const float start = value_ * (1 - size_);
+  axis(handle->anchorMin, vertical) = reverse ? 1 - start - size_ : start;
+  axis(handle->anchorMax, vertical) = reverse ? 1 - start : start + size_;
+  handle->layout();
+}
+
+RectTransform* Scrollbar::track() const {
+  if (RectTransform* h = handleRect.get())
+    if (auto* t = ui_detail::componentOn<RectTransform>(h->gameObject().parent().id())) return t;
+  return ui_detail::componentOn<RectTransform>(objectId());
+}
+
+float Scrollbar::valueAt(const PointerEvent& e) const {
+  RectTransform* t = track();
+  if (!t || size_ >= 1) return value_;
+  // Where the handle's centre should be, as a fraction of the track, to its start's value.
+  const float centre = fractionAlong(*t, e.world, isVertical(direction), isReversed(direction)) - grabOffset_;
+  return (centre - size_ / 2) / (1 - size_);
+}
+
+void Scrollbar::pointerPressed(const PointerEvent& e) {
+  grabOffset_ = 0;
+  RectTransform* handle = handleRect.get();
+  RectTransform* t = track();
+  if (handle && t && handle->containsWorldPoint(e.world)) {
+    const float handleCentre = value_ * (1 - size_) + size_ / 2;
+    grabOffset_ = fractionAlong(*t, e.world, isVertical(direction), isReversed(direction)) - handleCentre;
+  }
+  setValue(valueAt(e));
+}
+
+void Scrollbar::pointerDragged(const PointerEvent& e) { setValue(valueAt(e)); }
+
+void Scrollbar::onEnable() {
+  Selectable::onEnable();
+  updateParts();
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+// Internal to engine/ui: component lookups without allocation and the walk over a canvas in
+// draw order (a parent before its children, earlier siblings first), carrying the canvas-group
+// state down. Drawing, pointer hits and the pick order all use this one walk, so what is drawn on
+// top is what the pointer lands on.
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/object_data.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+
+namespace engine::ui_detail {
+
+// The first component of type T on the object (enabled or not); nullptr when none. Transient.
+template <class T>
+T* componentOn(ObjectId id) {
+  Engine::ObjectData* d = Engine::current().data(id);
+  if (!d) return nullptr;
+  for (auto& c : d->components)
+    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  return nullptr;
+}
+
+// The first enabled component of type T on the object; nullptr when none. Transient.
+template <class T>
+T* enabledComponentOn(ObjectId id) {
+  Engine::ObjectData* d = Engine::current().data(id);
+  if (!d) return nullptr;
+  for (auto& c : d->components)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled()) return t;
+  return nullptr;
+}
+
+// The world point (its x, y, at the object's depth) in the object's local units; false when the
+// object is flattened (a scale of 0 on x or y, as while a popup scales in), which nothing hits.
+inline bool toLocalPoint(GameObject g, Vec3 world, Vec2& out) {
+  const Affine m = g.localToWorld();
+  const float det = m.m[0][0] * m.m[1][1] - m.m[0][1] * m.m[1][0];
+  if (std::fabs(det) < 1e-12f) return false;
+  world.z = m.m[2][3];
+  out = m.inverse().apply(world).xy();
+  return true;
+}
+
+template <class F>
+void walkFrom(Engine& e, ObjectId id, GroupState state, F& visit) {
+  Engine::ObjectData* d = e.data(id);
+  if (!d || !d->activeInHierarchy || d->destroyed) return;
+  Graphic* graphic = nullptr;
+  bool grouped = false;
+  for (auto& c : d->components) {
+    if (!c->enabled()) continue;
+    if (!grouped)
+      if (auto* g = dynamic_cast<CanvasGroup*>(c.get())) {
+        state = applyGroup(state, *g);
+        grouped = true;
+        continue;
+      }
+    if (!graphic) graphic = dynamic_cast<Graphic*>(c.get());
+  }
+  visit(GameObject(id), graphic, state);
+  for (ObjectId child : d->children) walkFrom(e, child, state, visit);
+}
+
+// Calls visit(GameObject, Graphic* or null, const GroupState&) for every active object of the
+// canvas's tree in draw order, the canvas object first.
+template <class F>
+void walkCanvas(const Canvas& canvas, F&& visit) {
+  Engine& e = Engine::current();
+  GameObject root = canvas.gameObject();
+  GameObject parent = root.parent();
+  const GroupState above = parent.alive() ? groupStateOf(parent) : GroupState{};
+  walkFrom(e, root.id(), above, visit);
+}
+
+}  // namespace engine::ui_detail
