@@ -207,7 +207,7 @@ GameObject Session::findObject(std::string_view text, std::string* error, bool i
   if (!ref) return fail(why);
   switch (ref->kind) {
     case RefSpec::Kind::Point:
-      return fail("'" + std::string(text) + "' is a point, not an object");
+      return fail(std::string(1, '\'').append(text).append("' is a point, not an object"));
     case RefSpec::Kind::Tag: {
       auto tagged = engine_->findAllWithTag(ref->name);
       if (static_cast<std::size_t>(ref->index) < tagged.size()) return tagged[ref->index];

@@ -54,6 +54,7 @@ std::optional<double> parseNumber(std::string_view text);
 
 class Session {
  public:
+  // Real seconds of every frame the session runs.
   static constexpr double kFrameSeconds = 1.0 / 60.0;
 
   // Seeds the random generator, then builds the engine and its scene source. The store file is
@@ -63,9 +64,12 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
+  // The engine, alive as long as the session; it is the current Engine meanwhile.
   Engine& engine() { return *engine_; }
+  // The content folder scenes are read from, as resolved at construction.
   const std::string& contentDir() const { return contentDir_; }
-  const std::string& dataDir() const { return dataDir_; }  // empty: in-memory store
+  // The store's folder; empty for the in-memory store.
+  const std::string& dataDir() const { return dataDir_; }
   // Index into the engine log where this session began (engine::log::since takes it).
   std::size_t logStart() const { return logStart_; }
 
@@ -79,6 +83,7 @@ class Session {
   void advance(double seconds);
   // round(seconds * 60), and at least 1 for any positive duration; 0 for zero or less.
   static int framesFor(double seconds);
+  // 0 freezes game time (frames still run, real time goes on).
   void setTimeScale(float scale) { engine_->setTimeScale(scale); }
 
   // ---- Pointer and keys: each queues its event and runs one frame, so its effect is visible on
@@ -94,6 +99,7 @@ class Session {
   void drag(Vec2 from, Vec2 to, double seconds);
   // Press, framesFor(seconds) frames without moving, release.
   void hold(Vec2 at, double seconds);
+  // A key press (Key::Back is the device's back key, Escape on desktop).
   void key(Key key);
   // The screen pixel (bottom-left origin) a world point shows at now.
   Vec2 toScreen(Vec2 world) const;
@@ -101,6 +107,7 @@ class Session {
   // ---- Scenes and store -------------------------------------------------------------------
   // Loads now; false (and one log line from the engine) when the scene cannot be loaded.
   bool load(std::string_view scene);
+  // The engine's store (lives as long as the session).
   KvStore& store();
 
   // ---- REFs -------------------------------------------------------------------------------

@@ -39,6 +39,7 @@ class Harness {
   Harness(const Harness&) = delete;
   Harness& operator=(const Harness&) = delete;
 
+  // The session, engine and store under test; they live as long as the harness.
   Session& session() { return *session_; }
   Engine& engine() { return session_->engine(); }
   KvStore& store() { return session_->store(); }
@@ -50,6 +51,7 @@ class Harness {
   // Loads a scene written inline; prefabs come from the content folder.
   bool loadSceneText(std::string_view json, std::string sceneName = "Inline");
 
+  // n frames of 1/60 s; advance runs round(seconds * 60) of them (at least one when positive).
   void frames(int n) { session_->frames(n); }
   void advance(double seconds) { session_->advance(seconds); }
 
@@ -61,7 +63,7 @@ class Harness {
   void move(Vec2 at) { session_->move(at); }
   void move(std::string_view ref) { session_->move(point(ref)); }
   void move(GameObject object) { session_->move(point(object)); }
-  void release() { session_->release(); }
+  void release() { session_->release(); }  // where the pointer last was
   void tap(Vec2 at) { session_->tap(at); }
   void tap(std::string_view ref) { session_->tap(point(ref)); }
   void tap(GameObject object) { session_->tap(point(object)); }

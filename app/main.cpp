@@ -1,0 +1,214 @@
+// castlebright: the game. In a window by default; --headless runs the same loop on SDL's dummy
+// drivers, for scripts (--script), screenshots (--screenshot) and machines without a display.
+// Exit codes: 0 done, 1 the game could not start, 2 a bad command line or script.
+#include <signal.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "engine/session/script.h"
+#include "engine/session/session.h"
+
+#ifdef CB_HAVE_RENDER
+#include "engine/render/window.h"
+#endif
+
+namespace {
+
+// The scene the game opens with. The game's boot scene takes this place once it exists.
+constexpr const char* kFirstScene = "Demo";
+
+constexpr const char* kUsage =
+    "usage: castlebright [options]\n"
+    "  (no options)            play in a window, starting at the first scene\n"
+    "  --headless              no window: SDL's dummy video and audio drivers\n"
+    "  --scene NAME            start at this scene instead\n"
+    "  --script FILE|-         run a session script (needs --headless); - reads standard input\n"
+    "  --data-dir DIR          keep the saved progress in DIR (default: the per-user folder)\n"
+    "  --content-dir DIR       read scenes and art from DIR (default: $CASTLEBRIGHT_CONTENT or the build's)\n"
+    "  --seed N                fix the random seed (default: from the clock)\n"
+    "  --screenshot FILE.png   run --at SECONDS (default 0), write the frame to FILE.png, exit\n"
+    "  --at SECONDS\n"
+    "  --help                  this text\n";
+
+volatile sig_atomic_t g_stop = 0;
+void onSignal(int) { g_stop = 1; }
+
+// Without SA_RESTART, so a blocking read returns and the loop sees the request.
+void installSignalHandlers() {
+  struct sigaction sa {};
+  sa.sa_handler = onSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
+struct CommandLine {
+  bool headless = false;
+  bool help = false;
+  std::string scene = kFirstScene;
+  std::optional<std::string> script;
+  std::string dataDir;
+  std::string contentDir;
+  std::optional<std::uint64_t> seed;
+  std::optional<std::string> screenshot;
+  std::optional<double> at;
+};
+
+// Fills `cl`; on a bad command line returns the one-line complaint.
+std::optional<std::string> parse(int argc, char** argv, CommandLine& cl) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= argc) return std::nullopt;
+      return std::string(argv[++i]);
+    };
+    auto missing = [&] { return std::string(arg) + " needs a value"; };
+    if (arg == "--help" || arg == "-h") {
+      cl.help = true;
+    } else if (arg == "--headless") {
+      cl.headless = true;
+    } else if (arg == "--scene") {
+      auto v = value();
+      if (!v || v->empty()) return missing();
+      cl.scene = *v;
+    } else if (arg == "--script") {
+      auto v = value();
+      if (!v || v->empty()) return missing();
+      cl.script = *v;
+    } else if (arg == "--data-dir") {
+      auto v = value();
+      if (!v || v->empty()) return missing();
+      cl.dataDir = *v;
+    } else if (arg == "--content-dir") {
+      auto v = value();
+      if (!v || v->empty()) return missing();
+      cl.contentDir = *v;
+    } else if (arg == "--seed") {
+      auto v = value();
+      if (!v) return missing();
+      std::uint64_t seed = 0;
+      auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seed);
+      if (v->empty() || ec != std::errc() || end != v->data() + v->size())
+        return "--seed needs a whole number, not '" + *v + "'";
+      cl.seed = seed;
+    } else if (arg == "--screenshot") {
+      auto v = value();
+      if (!v || v->empty()) return missing();
+      cl.screenshot = *v;
+    } else if (arg == "--at") {
+      auto v = value();
+      if (!v) return missing();
+      auto seconds = engine::parseNumber(*v);
+      if (!seconds || *seconds < 0) return "--at needs a number of seconds, not '" + *v + "'";
+      cl.at = *seconds;
+    } else {
+      return "unknown option '" + std::string(arg) + "' (try --help)";
+    }
+  }
+  if (cl.script && !cl.headless) return "--script needs --headless";
+  if (cl.at && !cl.screenshot) return "--at goes with --screenshot";
+  if (cl.screenshot && cl.script) return "--screenshot and --script do not go together (scripts have a screenshot command)";
+  if (cl.screenshot && !cl.screenshot->ends_with(".png")) return "--screenshot needs a .png file name";
+  return std::nullopt;
+}
+
+int fail(int code, const std::string& message) {
+  std::cerr << "castlebright: " << message << std::endl;
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine cl;
+  if (auto complaint = parse(argc, argv, cl)) return fail(2, *complaint);
+  if (cl.help) {
+    std::cout << kUsage;
+    return 0;
+  }
+#ifndef CB_HAVE_RENDER
+  if (!cl.headless) return fail(1, "the window needs the renderer, which this build lacks (try --headless)");
+  if (cl.screenshot) return fail(1, "--screenshot needs the renderer, which this build lacks");
+#endif
+  if (cl.headless) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  // SIGINT and SIGTERM are ours (so the store is flushed on the way out), not SDL's.
+  setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+
+  engine::SessionOptions options;
+  options.contentDir = cl.contentDir;
+  options.dataDir = cl.dataDir;
+  options.usePrefPath = true;
+  options.seed = cl.seed;
+#ifdef CB_HAVE_RENDER
+  // Scripted runs and headless screenshots draw only when a screenshot asks for the picture;
+  // the game's own loop draws every frame, headless or not.
+  options.rendering = !cl.headless || (!cl.script && !cl.screenshot);
+#endif
+  engine::Session session(options);
+  engine::Engine& game = session.engine();
+
+#ifdef CB_HAVE_RENDER
+  engine::WindowOptions wo;
+  wo.headless = cl.headless;
+  engine::AppWindow window(game, wo);
+  if (!window.ok()) return fail(1, "no window could be opened");
+  // A visible window shows every frame a session runs.
+  if (!cl.headless)
+    session.setFrameHook([&window] {
+      window.pumpEvents();
+      window.present();
+    });
+#endif
+  installSignalHandlers();
+
+  if (!session.load(cl.scene)) return fail(1, "the scene '" + cl.scene + "' could not be loaded");
+
+  if (cl.script) {
+    engine::ScriptHooks hooks;
+    hooks.stopRequested = [] { return g_stop != 0; };
+#ifdef CB_HAVE_RENDER
+    hooks.screenshot = [&window](const std::string& png) { return window.screenshot(png); };
+#endif
+    engine::ScriptRunner runner(session, std::cout, std::cerr, hooks);
+    return runner.runFile(*cl.script);
+  }
+
+#ifdef CB_HAVE_RENDER
+  if (cl.screenshot) {
+    session.frames(std::max(1, engine::Session::framesFor(cl.at.value_or(0))));
+    if (!window.screenshot(*cl.screenshot)) return fail(1, "could not write '" + *cl.screenshot + "'");
+    return 0;
+  }
+#endif
+
+  // The game's loop. Headless frames are a fixed 1/60 s, paced to the wall clock so game time
+  // keeps to real time; a window paces itself (vsync) and measures its frames.
+  using Clock = std::chrono::steady_clock;
+  const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(engine::Session::kFrameSeconds));
+  auto next = Clock::now();
+#ifdef CB_HAVE_RENDER
+  while (!g_stop && window.pumpEvents()) {
+    game.step(window.frameSeconds());
+    window.present();
+    if (cl.headless) std::this_thread::sleep_until(next += frame);
+  }
+#else
+  while (!g_stop && !game.quitRequested()) {
+    session.frames(1);
+    std::this_thread::sleep_until(next += frame);
+  }
+#endif
+  return 0;
+}
