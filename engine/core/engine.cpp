@@ -49,8 +49,11 @@ Engine::~Engine() {
   for (ObjectId r : std::vector<ObjectId>(roots_)) {
     if (auto* d = data(r)) d->keep = false;
   }
+  unloading_ = true;
   for (ObjectId r : std::vector<ObjectId>(roots_))
     if (data(r)) freeObject(r);
+  unloading_ = false;
+  std::erase_if(roots_, [this](ObjectId r) { return data(r) == nullptr; });
   // Dormant roots (prefab templates) are not in roots_; free whatever is left.
   for (std::uint32_t i = 1; i < slots_.size(); ++i)
     if (slots_[i].data && slots_[i].data->parent.isNull()) freeObject(slots_[i].data->id);
@@ -79,8 +82,8 @@ void Engine::reportError(std::string_view what, std::string_view message) {
   log::error(line);
 }
 
-void Engine::reportComponentError(const Component& c, const char* callback, std::string_view message) {
-  reportError(c.type().name + "." + callback + " on " + describeObject(c.objectId()), message);
+void Engine::reportComponentError(const TypeInfo& type, ObjectId object, const char* callback, std::string_view message) {
+  reportError(type.name + "." + callback + " on " + describeObject(object), message);
 }
 
 KvStore& store() { return Engine::current().store(); }
@@ -260,7 +263,7 @@ void Engine::detach(ObjectData& d) {
   if (ObjectData* p = data(d.parent)) {
     auto& ch = p->children;
     ch.erase(std::remove(ch.begin(), ch.end(), d.id), ch.end());
-  } else {
+  } else if (!unloading_) {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), d.id), roots_.end());
   }
   d.parent = {};
@@ -683,10 +686,14 @@ bool Engine::loadSceneNow(std::string_view name) { return performLoad(name); }
 void Engine::setSceneName(std::string name) { sceneName_ = std::move(name); }
 
 void Engine::unloadScene() {
+  // Freed roots stay listed until the pass ends (each erase would make this quadratic).
+  unloading_ = true;
   for (ObjectId r : std::vector<ObjectId>(roots_)) {
     ObjectData* d = data(r);
     if (d && !d->keep) freeObject(r);
   }
+  unloading_ = false;
+  std::erase_if(roots_, [this](ObjectId r) { return data(r) == nullptr; });
   flushDestroyed();
   compactLists();
 }

@@ -167,20 +167,24 @@ class Engine {
   }
   // The same for a component's callback: logs "<Type>.<callback> on <path>: <error>". The text is
   // only built when something went wrong, so this is cheap on the hot paths.
+  // The callback may destroy the component before it throws, so what the message needs is
+  // taken first.
   template <class F>
   bool guarded(const Component& c, const char* callback, F&& f) {
+    const TypeInfo* type = &c.type();
+    const ObjectId object = c.objectId();
     try {
       f();
       return true;
     } catch (const std::exception& e) {
-      reportComponentError(c, callback, e.what());
+      reportComponentError(*type, object, callback, e.what());
     } catch (...) {
-      reportComponentError(c, callback, "unknown error");
+      reportComponentError(*type, object, callback, "unknown error");
     }
     return false;
   }
   void reportError(std::string_view what, std::string_view message);
-  void reportComponentError(const Component& c, const char* callback, std::string_view message);
+  void reportComponentError(const TypeInfo& type, ObjectId object, const char* callback, std::string_view message);
 
   // ---- Internals used by GameObject and modules -------------------------------------------
   struct ObjectData;
@@ -249,6 +253,7 @@ class Engine {
   std::string sceneName_;
   std::string pendingScene_;
   bool hasPendingScene_ = false;
+  bool unloading_ = false;  // roots are dropped from roots_ in one pass after a bulk unload
 
   std::vector<std::unique_ptr<System>> systems_;
   std::unordered_map<std::type_index, System*> systemsByType_;
