@@ -488,7 +488,10 @@ void Engine::freeObject(ObjectId id) {
     for (auto& s : systems_) s->onObjectFreed(*this, *it);
     od = data(*it);
     if (!od) continue;
-    detach(*od);
+    // Only the top of the tree leaves a list that stays; the rest go with their parents (which
+    // keeps freeing a parent of many children linear).
+    ObjectData* parent = data(od->parent);
+    if (*it == id || !parent || !parent->destroyed) detach(*od);
     Slot& slot = slots_[it->index];
     slot.data.reset();
     slot.generation++;
