@@ -4,6 +4,7 @@
 //   AppWindow w(engine, options);  while (w.pumpEvents()) { engine.step(w.frameSeconds()); w.present(); }
 // Headless runs use the same calls: the window is SDL's dummy driver and frameSeconds() is the
 // fixed step. Owned by the application; one at a time.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,9 @@ struct WindowOptions {
   bool vsync = true;
   std::string title = "Castlebright";
   double fixedFrameSeconds = 1.0 / 60.0;  // headless frame length
+  // Called with true when the window is minimised (or hidden) and false when it is back; the
+  // application pauses game audio here (AudioSystem::setPaused). Empty = nothing to tell.
+  std::function<void(bool minimised)> onMinimised;
 };
 
 class AppWindow {
