@@ -16,9 +16,8 @@
 #include "engine/session/script.h"
 #include "engine/session/session.h"
 
-#ifdef CB_HAVE_RENDER
+#include "engine/audio/audio_system.h"
 #include "engine/render/window.h"
-#endif
 
 namespace {
 
@@ -135,10 +134,6 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
-#ifndef CB_HAVE_RENDER
-  if (!cl.headless) return fail(1, "the window needs the renderer, which this build lacks (try --headless)");
-  if (cl.screenshot) return fail(1, "--screenshot needs the renderer, which this build lacks");
-#endif
   if (cl.headless) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -151,17 +146,18 @@ int main(int argc, char** argv) {
   options.dataDir = cl.dataDir;
   options.usePrefPath = true;
   options.seed = cl.seed;
-#ifdef CB_HAVE_RENDER
   // Scripted runs and headless screenshots draw only when a screenshot asks for the picture;
   // the game's own loop draws every frame, headless or not.
   options.rendering = !cl.headless || (!cl.script && !cl.screenshot);
-#endif
   engine::Session session(options);
   engine::Engine& game = session.engine();
 
-#ifdef CB_HAVE_RENDER
   engine::WindowOptions wo;
   wo.headless = cl.headless;
+  // Game audio pauses while the window is minimised.
+  wo.onMinimised = [&game](bool minimised) {
+    if (auto* audio = game.system<engine::AudioSystem>()) audio->setPaused(minimised);
+  };
   engine::AppWindow window(game, wo);
   if (!window.ok()) return fail(1, "no window could be opened");
   // A visible window shows every frame a session runs.
@@ -170,7 +166,6 @@ int main(int argc, char** argv) {
       window.pumpEvents();
       window.present();
     });
-#endif
   installSignalHandlers();
 
   if (!session.load(cl.scene)) return fail(1, "the scene '" + cl.scene + "' could not be loaded");
@@ -178,37 +173,26 @@ int main(int argc, char** argv) {
   if (cl.script) {
     engine::ScriptHooks hooks;
     hooks.stopRequested = [] { return g_stop != 0; };
-#ifdef CB_HAVE_RENDER
     hooks.screenshot = [&window](const std::string& png) { return window.screenshot(png); };
-#endif
     engine::ScriptRunner runner(session, std::cout, std::cerr, hooks);
     return runner.runFile(*cl.script);
   }
 
-#ifdef CB_HAVE_RENDER
   if (cl.screenshot) {
     session.frames(std::max(1, engine::Session::framesFor(cl.at.value_or(0))));
     if (!window.screenshot(*cl.screenshot)) return fail(1, "could not write '" + *cl.screenshot + "'");
     return 0;
   }
-#endif
 
   // The game's loop. Headless frames are a fixed 1/60 s, paced to the wall clock so game time
   // keeps to real time; a window paces itself (vsync) and measures its frames.
   using Clock = std::chrono::steady_clock;
   const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(engine::Session::kFrameSeconds));
   auto next = Clock::now();
-#ifdef CB_HAVE_RENDER
   while (!g_stop && window.pumpEvents()) {
     game.step(window.frameSeconds());
     window.present();
     if (cl.headless) std::this_thread::sleep_until(next += frame);
   }
-#else
-  while (!g_stop && !game.quitRequested()) {
-    session.frames(1);
-    std::this_thread::sleep_until(next += frame);
-  }
-#endif
   return 0;
 }
