@@ -583,19 +583,29 @@ void splitPath(std::string_view path, std::vector<std::string_view>& parts) {
 }
 }  // namespace
 
+template <class Visit>
+void Engine::walk(bool activeOnly, Visit&& visit) const {
+  // Depth first in scene order; `visit` returns true to stop.
+  std::vector<ObjectId> stack(roots_.rbegin(), roots_.rend());
+  while (!stack.empty()) {
+    ObjectId id = stack.back();
+    stack.pop_back();
+    ObjectData* d = data(id);
+    if (!d || (activeOnly && (!d->activeInHierarchy || d->destroyed))) continue;
+    if (visit(*d)) return;
+    for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) stack.push_back(*it);
+  }
+}
+
 GameObject Engine::find(std::string_view nameOrPath) const {
+  GameObject found;
   if (nameOrPath.find('/') == std::string_view::npos) {
-    // Depth first in scene order, active objects only.
-    std::vector<ObjectId> stack(roots_.rbegin(), roots_.rend());
-    while (!stack.empty()) {
-      ObjectId id = stack.back();
-      stack.pop_back();
-      ObjectData* d = data(id);
-      if (!d || !d->activeInHierarchy || d->destroyed) continue;
-      if (d->name == nameOrPath) return GameObject(id);
-      for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) stack.push_back(*it);
-    }
-    return {};
+    walk(true, [&](const ObjectData& d) {
+      if (d.name != nameOrPath) return false;
+      found = GameObject(d.id);
+      return true;
+    });
+    return found;
   }
   std::vector<std::string_view> parts;
   splitPath(nameOrPath, parts);
@@ -623,29 +633,21 @@ GameObject Engine::find(std::string_view nameOrPath) const {
 
 std::vector<GameObject> Engine::findAllWithTag(std::string_view tag) const {
   std::vector<GameObject> out;
-  std::vector<ObjectId> stack(roots_.rbegin(), roots_.rend());
-  while (!stack.empty()) {
-    ObjectId id = stack.back();
-    stack.pop_back();
-    ObjectData* d = data(id);
-    if (!d || !d->activeInHierarchy || d->destroyed) continue;
-    if (d->tag == tag) out.push_back(GameObject(id));
-    for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) stack.push_back(*it);
-  }
+  walk(true, [&](const ObjectData& d) {
+    if (d.tag == tag) out.push_back(GameObject(d.id));
+    return false;
+  });
   return out;
 }
 
 GameObject Engine::findWithTag(std::string_view tag) const {
-  std::vector<ObjectId> stack(roots_.rbegin(), roots_.rend());
-  while (!stack.empty()) {
-    ObjectId id = stack.back();
-    stack.pop_back();
-    ObjectData* d = data(id);
-    if (!d || !d->activeInHierarchy || d->destroyed) continue;
-    if (d->tag == tag) return GameObject(id);
-    for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) stack.push_back(*it);
-  }
-  return {};
+  GameObject found;
+  walk(true, [&](const ObjectData& d) {
+    if (d.tag != tag) return false;
+    found = GameObject(d.id);
+    return true;
+  });
+  return found;
 }
 
 std::vector<GameObject> Engine::roots() const {
@@ -657,15 +659,10 @@ std::vector<GameObject> Engine::roots() const {
 
 std::vector<GameObject> Engine::allObjects() const {
   std::vector<GameObject> out;
-  std::vector<ObjectId> stack(roots_.rbegin(), roots_.rend());
-  while (!stack.empty()) {
-    ObjectId id = stack.back();
-    stack.pop_back();
-    ObjectData* d = data(id);
-    if (!d) continue;
-    out.push_back(GameObject(id));
-    for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) stack.push_back(*it);
-  }
+  walk(false, [&](const ObjectData& d) {
+    out.push_back(GameObject(d.id));
+    return false;
+  });
   return out;
 }
 

@@ -229,6 +229,8 @@ class Engine {
   void detach(ObjectData& d);
   void attach(ObjectData& d, ObjectId parent, int index);
   void collectTree(ObjectId id, std::vector<ObjectId>& out) const;
+  template <class Visit>
+  void walk(bool activeOnly, Visit&& visit) const;
   GameObject copyTree(ObjectId original, ObjectId parent, RemapTable& table, std::vector<ObjectId>& made);
 
   EngineOptions options_;
