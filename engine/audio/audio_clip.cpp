@@ -103,14 +103,14 @@ bool decodeWav(const fs::path& path, Decoded& out, std::string& reason) {
     reason = SDL_GetError();
     return false;
   }
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wanted{};
   Uint8* data = nullptr;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &bytes)) {
+  if (!SDL_LoadWAV_RW(rw, 1, &wanted, &data, &bytes)) {
     reason = SDL_GetError();
     return false;
   }
-  bool ok = toS16(spec.format, spec.channels, spec.freq, data, bytes, out, reason);
+  bool ok = toS16(wanted.format, wanted.channels, wanted.freq, data, bytes, out, reason);
   SDL_FreeWAV(data);
   return ok;
 }

@@ -263,9 +263,9 @@ ScriptRunner::Outcome ScriptRunner::execute(std::string_view line, int lineNumbe
         std::string_view ref = args.ref();
         args.done();
         std::string error;
-        auto spec = parseRef(ref, error);
-        if (!spec) throw ScriptError{error};
-        if (spec->kind == RefSpec::Kind::Point)
+        auto parsed = parseRef(ref, error);
+        if (!parsed) throw ScriptError{error};
+        if (parsed->kind == RefSpec::Kind::Point)
           throw ScriptError{"print object: '" + std::string(ref) + "' is a point, not an object"};
         GameObject g = session_.findObject(ref, nullptr, true);
         if (!g) {
