@@ -22,7 +22,7 @@
 namespace {
 
 // The scene the game opens with. The game's boot scene takes this place once it exists.
-constexpr const char* kFirstScene = "Demo";
+constexpr const char* kFirstScene = "Load";  // the boot scene
 
 constexpr const char* kUsage =
     "usage: castlebright [options]\n"

@@ -2,7 +2,7 @@
 
 namespace engine {
 
-void FieldCodec<ClipRef>::load(ClipRef& out, const nlohmann::json& j, LoadContext& ctx) {
+void FieldCodec<AnimClipRef>::load(AnimClipRef& out, const nlohmann::json& j, LoadContext& ctx) {
   if (j.is_null()) {
     out = nullptr;
   } else if (j.is_string()) {

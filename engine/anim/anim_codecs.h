@@ -1,7 +1,7 @@
 #pragma once
 // How scene data names the anim module's assets, for describe() tables: include this (after or
 // instead of engine/core/registry_impl.h) in the .cpp that declares a field of these types.
-//   ClipRef        "CoinFlip" (a file in <contentDir>/anims), an inline clip object, or null
+//   AnimClipRef        "CoinFlip" (a file in <contentDir>/anims), an inline clip object, or null
 //   ControllerRef  "PrincessController", an inline controller object, or null
 //   Curve          [[0, 0], [0.3, 1, "smooth"], [1, 0]] or a number (constant)
 // A named file that is missing or broken logs one line and leaves the field empty, so the scene
@@ -14,11 +14,11 @@
 namespace engine {
 
 template <>
-struct FieldCodec<ClipRef> {
+struct FieldCodec<AnimClipRef> {
   static constexpr bool supported = true;
   static const char* typeName() { return "clip"; }
-  static void load(ClipRef& out, const nlohmann::json& j, LoadContext& ctx);
-  static void remap(ClipRef&, const RemapTable&) {}
+  static void load(AnimClipRef& out, const nlohmann::json& j, LoadContext& ctx);
+  static void remap(AnimClipRef&, const RemapTable&) {}
 };
 
 template <>

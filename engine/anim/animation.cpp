@@ -17,14 +17,14 @@ void Animation::describe(TypeBuilder<Animation>& t) {
 }
 ENGINE_REGISTER(Animation)
 
-ClipRef Animation::defaultClip() const {
+AnimClipRef Animation::defaultClip() const {
   if (clip) return clip;
   for (const auto& c : clips)
     if (c) return c;
   return nullptr;
 }
 
-ClipRef Animation::findClip(std::string_view clipName) const {
+AnimClipRef Animation::findClip(std::string_view clipName) const {
   if (clip && clip->name == clipName) return clip;
   for (const auto& c : clips)
     if (c && c->name == clipName) return c;
@@ -35,13 +35,13 @@ bool Animation::isPlaying(std::string_view clipName) const {
   return player_.isPlaying() && player_.clip()->name == clipName;
 }
 
-void Animation::start(ClipRef c) {
+void Animation::start(AnimClipRef c) {
   const WrapMode wrap = c->wrap;
   player_.start(std::move(c), wrap, speed);
 }
 
 void Animation::play() {
-  ClipRef c = defaultClip();
+  AnimClipRef c = defaultClip();
   if (!c) {
     log::error("Animation on " + gameObject().path() + ": there is no clip to play");
     return;
@@ -50,7 +50,7 @@ void Animation::play() {
 }
 
 bool Animation::play(std::string_view clipName) {
-  ClipRef c = findClip(clipName);
+  AnimClipRef c = findClip(clipName);
   if (!c) {
     log::error("Animation on " + gameObject().path() + ": no clip named '" + std::string(clipName) + "'");
     return false;

@@ -29,8 +29,8 @@ namespace engine {
 
 class Animation : public Component, public LateTicked {
   ENGINE_COMPONENT(Animation)
-  std::vector<ClipRef> clips;
-  ClipRef clip;                   // the default clip (or none: the first of `clips`)
+  std::vector<AnimClipRef> clips;
+  AnimClipRef clip;                   // the default clip (or none: the first of `clips`)
   bool playAutomatically = true;
   float speed = 1;                // playback rate; 0 holds the pose
 
@@ -48,11 +48,11 @@ class Animation : public Component, public LateTicked {
   // Jumps the playing clip to `seconds`; the pose there is shown at the next late phase.
   void setTime(float seconds) { player_.setTime(seconds); }
   // The clip playing (or last played), or nullptr.
-  const ClipRef& currentClip() const { return player_.clip(); }
+  const AnimClipRef& currentClip() const { return player_.clip(); }
   // The default clip: `clip`, else the first of `clips`.
-  ClipRef defaultClip() const;
+  AnimClipRef defaultClip() const;
   // A clip by name among the default and `clips`; nullptr when absent.
-  ClipRef findClip(std::string_view clipName) const;
+  AnimClipRef findClip(std::string_view clipName) const;
 
   void Play() { play(); }
   void PlayClip(const std::string& clipName) { play(clipName); }
@@ -64,7 +64,7 @@ class Animation : public Component, public LateTicked {
   void lateTick(float deltaSeconds) override;
 
  private:
-  void start(ClipRef c);
+  void start(AnimClipRef c);
   ClipPlayer player_;
   bool everEnabled_ = false;
   bool objectWasDeactivated_ = false;

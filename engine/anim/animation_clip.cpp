@@ -157,8 +157,8 @@ bool readEvent(AnimJsonReader& r, const nlohmann::json& j, const std::string& at
   return true;
 }
 
-std::unordered_map<std::string, ClipRef>& clipCache() {
-  static std::unordered_map<std::string, ClipRef> cache;
+std::unordered_map<std::string, AnimClipRef>& clipCache() {
+  static std::unordered_map<std::string, AnimClipRef> cache;
   return cache;
 }
 
@@ -196,12 +196,12 @@ void AnimationClip::finish(bool lengthGiven) {
   if (!lengthGiven) length = last;
 }
 
-ClipRef parseClip(const nlohmann::json& j, std::string name, const std::string& source, std::string& error) {
+AnimClipRef parseClip(const nlohmann::json& j, std::string name, const std::string& source, std::string& error) {
   AnimJsonReader r(source);
   auto clip = std::make_shared<AnimationClip>();
   clip->name = std::move(name);
   bool lengthGiven = false;
-  auto failed = [&]() -> ClipRef {
+  auto failed = [&]() -> AnimClipRef {
     error = r.error();
     return nullptr;
   };
@@ -257,7 +257,7 @@ ClipRef parseClip(const nlohmann::json& j, std::string name, const std::string& 
   return clip;
 }
 
-ClipRef parseClipText(std::string_view text, std::string name, std::string& error) {
+AnimClipRef parseClipText(std::string_view text, std::string name, std::string& error) {
   nlohmann::json j;
   const std::string source = name.empty() ? "clip" : "clip " + name;
   if (!parseAnimJson(text, source, j, error)) return nullptr;
@@ -279,7 +279,7 @@ bool parseCurve(const nlohmann::json& j, const std::string& source, Curve& out, 
   return false;
 }
 
-ClipRef loadClip(std::string_view name) {
+AnimClipRef loadClip(std::string_view name) {
   if (name.empty()) {
     log::error("anim: a clip reference has an empty name");
     return nullptr;
@@ -293,7 +293,7 @@ ClipRef loadClip(std::string_view name) {
     log::error("anim: " + error);
     return nullptr;
   }
-  ClipRef clip = parseClip(j, std::string(name), path, error);
+  AnimClipRef clip = parseClip(j, std::string(name), path, error);
   if (!clip) {
     log::error("anim: " + error);
     return nullptr;

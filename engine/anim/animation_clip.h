@@ -1,6 +1,6 @@
 #pragma once
 // AnimationClip: keyframed changes to an object and the objects below it, plus events that call
-// methods by name at chosen times. Clips are immutable once made and shared (ClipRef) by every
+// methods by name at chosen times. Clips are immutable once made and shared (AnimClipRef) by every
 // Animation and Animator that plays them.
 //
 // A clip file, <contentDir>/anims/<Name>.json (comments allowed), or the same object written
@@ -86,20 +86,20 @@ struct AnimationClip {
   void finish(bool lengthGiven);
 };
 
-using ClipRef = std::shared_ptr<const AnimationClip>;
+using AnimClipRef = std::shared_ptr<const AnimationClip>;
 
 // Parses a clip from its JSON form. On a content error returns nullptr and sets `error` to one
 // line "<source>: <json pointer>: <what is wrong>".
-ClipRef parseClip(const nlohmann::json& json, std::string name, const std::string& source, std::string& error);
+AnimClipRef parseClip(const nlohmann::json& json, std::string name, const std::string& source, std::string& error);
 // The same from text (comments allowed).
-ClipRef parseClipText(std::string_view text, std::string name, std::string& error);
+AnimClipRef parseClipText(std::string_view text, std::string name, std::string& error);
 // A curve on its own, written like a clip curve's keys: [[0, 1], [0.5, 2, "smooth"], ...], or a
 // single number for a constant. False with one line in `error` on a content error.
 bool parseCurve(const nlohmann::json& json, const std::string& source, Curve& out, std::string& error);
 
 // The clip <animsDirectory()>/<name>.json (anim_json.h), read once and then shared. A missing or broken file
 // logs one line and returns nullptr. Main thread.
-ClipRef loadClip(std::string_view name);
+AnimClipRef loadClip(std::string_view name);
 // Forgets the clips read so far (tests that rewrite files); clips in use stay valid.
 void unloadClips();
 

@@ -37,7 +37,7 @@ namespace engine {
 
 struct AnimatorState {
   std::string name;
-  ClipRef clip;  // may be null: the state animates nothing
+  AnimClipRef clip;  // may be null: the state animates nothing
   float speed = 1;
   bool loop = true;
 };

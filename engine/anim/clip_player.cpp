@@ -32,7 +32,7 @@ Vec3 ClipPlayer::Pose::over(Vec3 v, AnimProperty first) const {
   return v;
 }
 
-void ClipPlayer::start(ClipRef clip, WrapMode wrap, float speed, double atSeconds) {
+void ClipPlayer::start(AnimClipRef clip, WrapMode wrap, float speed, double atSeconds) {
   clip_ = std::move(clip);
   wrap_ = wrap;
   setSpeed(speed);
@@ -96,7 +96,7 @@ void ClipPlayer::update(GameObject root, float deltaSeconds, std::vector<Animati
   if (ended) playing_ = false;
   // Applying is last: switching objects on or off runs other components' callbacks, which may
   // restart this clip or take its owner away. The clip stays alive for the call either way.
-  ClipRef keep = clip_;
+  AnimClipRef keep = clip_;
   apply(root, wrapTime(time_, length, wrap_));
 }
 
@@ -219,7 +219,7 @@ void ClipPlayer::fire(GameObject root, const std::vector<AnimationEvent>& due, u
   for (const auto& e : due) {
     ClipPlayer* p = player();
     if (!p || p->generation_ != generation || !root.alive()) return;
-    ClipRef clip = p->clip_;
+    AnimClipRef clip = p->clip_;
     if (engine::sendMessage(root, e.method, e.arg) > 0) continue;
     p = player();
     if (!p || p->generation_ != generation) return;

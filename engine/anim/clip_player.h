@@ -22,13 +22,13 @@ namespace engine {
 class ClipPlayer {
  public:
   // Starts `clip` from `atSeconds` with the given wrap mode and speed (negative speeds count as 0).
-  void start(ClipRef clip, WrapMode wrap, float speed, double atSeconds = 0);
+  void start(AnimClipRef clip, WrapMode wrap, float speed, double atSeconds = 0);
   // Nothing playing; the pose stays where it was.
   void stop();
   void setSpeed(float speed) { speed_ = speed < 0 ? 0 : speed; }
 
   bool isPlaying() const { return clip_ && playing_; }
-  const ClipRef& clip() const { return clip_; }
+  const AnimClipRef& clip() const { return clip_; }
   double time() const { return time_; }
   // Moves the playing time; the next update shows it without advancing and fires events there.
   void setTime(double seconds);
@@ -68,7 +68,7 @@ class ClipPlayer {
   GraphicTarget graphicOf(int path, GameObject g);
   void collectEvents(double from, double to, bool includeFrom, std::vector<AnimationEvent>& due) const;
 
-  ClipRef clip_;
+  AnimClipRef clip_;
   WrapMode wrap_ = WrapMode::Once;
   float speed_ = 1;
   double time_ = 0;

@@ -29,7 +29,18 @@ void registerSystemFactory(int order, SystemFactory factory) { factories().push_
 
 // ---- construction ---------------------------------------------------------------------------
 
-Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+namespace {
+// Each engine numbers its slots' generations from its own base, so a handle kept from an earlier
+// engine (a static Instance in a test) reads as absent instead of reaching whatever now fills
+// the same slot.
+std::uint32_t nextGenerationBase() {
+  static std::uint32_t serial = 0;
+  serial = (serial + 1) & 0x7ff;
+  return (serial << 20) | 1u;
+}
+}  // namespace
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)), firstGeneration_(nextGenerationBase()) {
   previous_ = g_current;
   g_current = this;
   time_.fixedDeltaTime = options_.fixedDeltaTime;
@@ -209,6 +220,7 @@ ObjectId Engine::allocate(std::string name, ObjectId parent, bool dormant) {
   } else {
     index = static_cast<std::uint32_t>(slots_.size());
     slots_.emplace_back();
+    slots_.back().generation = firstGeneration_;
   }
   Slot& s = slots_[index];
   s.data = std::make_unique<ObjectData>();
@@ -400,6 +412,7 @@ Component* Engine::addComponent(ObjectId object, std::unique_ptr<Component> comp
   } else {
     index = static_cast<std::uint32_t>(componentSlots_.size());
     componentSlots_.emplace_back();
+    componentSlots_.back().generation = firstGeneration_;
   }
   Component* c = comp.get();
   componentSlots_[index].component = c;
@@ -424,7 +437,7 @@ void Engine::removeComponent(Component& c) {
   d = data(c.objectId());
   if (!d) return;
   componentSlots_[cid.index].component = nullptr;
-  componentSlots_[cid.index].generation++;
+  if (++componentSlots_[cid.index].generation == 0) componentSlots_[cid.index].generation = 1;
   freeComponentSlots_.push_back(cid.index);
   auto it = std::find_if(d->components.begin(), d->components.end(), [&](auto& p) { return p.get() == &c; });
   if (it != d->components.end()) {
@@ -494,7 +507,7 @@ void Engine::freeObject(ObjectId id) {
     if (*it == id || !parent || !parent->destroyed) detach(*od);
     Slot& slot = slots_[it->index];
     slot.data.reset();
-    slot.generation++;
+    if (++slot.generation == 0) slot.generation = 1;
     freeSlots_.push_back(it->index);
     --liveObjects_;
   }

@@ -234,6 +234,7 @@ class Engine {
   GameObject copyTree(ObjectId original, ObjectId parent, RemapTable& table, std::vector<ObjectId>& made);
 
   EngineOptions options_;
+  std::uint32_t firstGeneration_;  // generation of a fresh slot (see nextGenerationBase)
   Time time_;
   double physicsBank_ = 0;
   bool quitRequested_ = false;

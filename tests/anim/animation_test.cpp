@@ -15,9 +15,9 @@ namespace {
 
 constexpr double kFrame = 0.25;  // exact in binary, so sampled times are exact
 
-ClipRef clipFrom(const char* text, const char* name = "Clip") {
+AnimClipRef clipFrom(const char* text, const char* name = "Clip") {
   std::string error;
-  ClipRef c = parseClipText(text, name, error);
+  AnimClipRef c = parseClipText(text, name, error);
   EXPECT_TRUE(c) << error;
   return c;
 }
@@ -25,7 +25,7 @@ ClipRef clipFrom(const char* text, const char* name = "Clip") {
 struct AnimationTest : anim_test::QuietLog {
   Engine e;
   // Plays `clip` on a fresh object "Box" and returns the component.
-  Ref<Animation> animate(GameObject g, ClipRef clip) {
+  Ref<Animation> animate(GameObject g, AnimClipRef clip) {
     auto a = g.add<Animation>();
     a->clip = std::move(clip);
     a->play();

@@ -63,7 +63,7 @@ TEST(Curve, WrapModesMapPlayingTimeOntoTheClip) {
 
 TEST(ClipFile, ReadsCurvesEventsAndLength) {
   std::string error;
-  ClipRef clip = parseClipText(R"({
+  AnimClipRef clip = parseClipText(R"({
       // comments are allowed
       "wrap": "pingpong",
       "curves": [

@@ -21,7 +21,7 @@ TEST_F(UiClipTest, ClipFadesAnImageSwapsItsSpriteAndTintsALabel) {
   image->color = Color{0.2f, 0.4f, 0.6f, 1};
   auto label = e.createObject("Label", panel).add<Text>();
   std::string error;
-  ClipRef clip = parseClipText(R"({"curves": [
+  AnimClipRef clip = parseClipText(R"({"curves": [
       {"property": "alpha", "keys": [[0, 1], [1, 0]]},
       {"property": "sprite", "keys": [[0, "Lamp"], [0.5, "Star"]]},
       {"path": "Label", "property": "color.r", "keys": [[0, 0], [1, 1]]}]})",

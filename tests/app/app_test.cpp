@@ -161,7 +161,7 @@ TEST(App, AHeadlessScriptDropsTheBoxAndTheCountSurvivesARestart) {
                                 "store get DemoDrops int\n");
   std::string data = (dir.path / "data").string();
   for (int runNumber = 1; runNumber <= 2; ++runNumber) {
-    Result r = run({"--headless", "--seed", "3", "--data-dir", data, "--script", script});
+    Result r = run({"--headless", "--scene", "Demo", "--seed", "3", "--data-dir", data, "--script", script});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "store DemoDrops " + std::to_string(runNumber) + "\n");
   }
@@ -169,7 +169,7 @@ TEST(App, AHeadlessScriptDropsTheBoxAndTheCountSurvivesARestart) {
 
 TEST(App, AScriptOnStandardInputIsAnsweredAsEachLineArrives) {
   TempDir dir;
-  Child c({"--headless", "--data-dir", dir.path.string(), "--script", "-"});
+  Child c({"--headless", "--scene", "Demo", "--data-dir", dir.path.string(), "--script", "-"});
   c.write("print scene\n");
   EXPECT_EQ(c.readLine(), "scene Demo");
   c.write("advance 0.5\nprint time\n");
@@ -183,7 +183,7 @@ TEST(App, AScriptOnStandardInputIsAnsweredAsEachLineArrives) {
 TEST(App, SigtermEndsTheRunCleanlyWithTheStoreWritten) {
   TempDir dir;
   {
-    Child c({"--headless", "--data-dir", dir.path.string(), "--script", "-"});
+    Child c({"--headless", "--scene", "Demo", "--data-dir", dir.path.string(), "--script", "-"});
     c.write("store set Flag int 5\nstore get Flag int\n");
     ASSERT_EQ(c.readLine(), "store Flag 5");  // the set has run; no frame has written it yet
     c.signal(SIGTERM);
@@ -195,7 +195,7 @@ TEST(App, SigtermEndsTheRunCleanlyWithTheStoreWritten) {
 
 TEST(App, ABadScriptLineStopsTheRunWithExitCode2) {
   TempDir dir;
-  Result r = run({"--headless", "--data-dir", dir.path.string(), "--script",
+  Result r = run({"--headless", "--scene", "Demo", "--data-dir", dir.path.string(), "--script",
                   dir.file("bad.txt", "print scene\nwobble 3\nprint time\n")});
   EXPECT_EQ(r.code, 2);
   EXPECT_EQ(r.out, "scene Demo\n");

@@ -49,6 +49,23 @@ TEST(Objects, DestroyedHandlesReadAsAbsentAndRaiseOnUse) {
   EXPECT_FALSE(g.alive());
 }
 
+TEST(Objects, HandlesFromAnEarlierEngineReadAsAbsent) {
+  GameObject old;
+  Ref<Recorder> oldRecorder;
+  {
+    Engine first;
+    old = first.createObject("Old");
+    oldRecorder = old.add<Recorder>();
+  }
+  Engine second;
+  auto fresh = second.createObject("Fresh");  // takes the same slot
+  auto freshRecorder = fresh.add<Recorder>();
+  EXPECT_EQ(fresh.id().index, old.id().index);
+  EXPECT_FALSE(old.alive());
+  EXPECT_FALSE(oldRecorder.alive());
+  EXPECT_TRUE(freshRecorder.alive());
+}
+
 TEST(Objects, ChildIndexOutOfRangeRaises) {
   Engine e;
   auto p = e.createObject("P");

@@ -1,0 +1,62 @@
+#include "game/audio/sound_manager.h"
+
+#include "engine/core/registry_impl.h"
+
+namespace game {
+
+using namespace engine;
+
+void SoundManager::describe(TypeBuilder<SoundManager>& t) {
+  t.field("bgSound", &SoundManager::bgSound)
+      .field("dragSound", &SoundManager::dragSound)
+      .field("workdone", &SoundManager::workdone)
+      .field("PickPiece", &SoundManager::PickPiece)
+      .field("LeavePiece", &SoundManager::LeavePiece)
+      .field("pastePiece", &SoundManager::pastePiece)
+      .field("pastSound", &SoundManager::pastSound)
+      .field("DustSound", &SoundManager::DustSound)
+      .field("ToolEnd", &SoundManager::ToolEnd)
+      .field("waterSound", &SoundManager::waterSound)
+      .field("leave", &SoundManager::leave)
+      .field("ApplyDecoration", &SoundManager::ApplyDecoration);
+}
+ENGINE_REGISTER(SoundManager)
+
+void SoundManager::onCreate() {
+  if (Instance.alive() && Instance.get() != this) {
+    // Nothing of the copy may run (its music would start over the survivor's), so it goes now.
+    destroyNow(gameObject());
+    return;
+  }
+  gameObject().setParent(GameObject{});
+  Instance = Ref<SoundManager>(this);
+  keepAcrossLoads(gameObject());
+}
+
+void SoundManager::onFirstFrame() {
+  // A missing child leaves its cue unset.
+  auto cue = [this](const char* childName) {
+    GameObject child = gameObject().findChild(childName);
+    return child ? child.get<AudioSource>() : Ref<AudioSource>{};
+  };
+  bgSound = cue("bg");
+  dragSound = cue("drag");
+  workdone = cue("workDone");
+  PickPiece = cue("pickPiece");
+  LeavePiece = cue("LeavePiece");
+  pastePiece = cue("PastePiece");
+  pastSound = cue("pasteSound");
+  DustSound = cue("DustSound");
+  ToolEnd = cue("ToolEnd");
+  waterSound = cue("waterSound");
+  leave = cue("leave");
+  ApplyDecoration = cue("ApplyDecoration");
+  bgSound->play();
+}
+
+// The holder goes only with the engine (or a test's world); a stale Instance must not outlive it.
+void SoundManager::onDestroy() {
+  if (Instance.get() == this) Instance = {};
+}
+
+}  // namespace game

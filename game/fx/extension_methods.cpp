@@ -1,0 +1,565 @@
+#include "game/fx/extension_methods.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/anim/particle_emitter.h"
+#include "engine/core/engine.h"
+#include "engine/input/camera.h"
+#include "engine/input/input.h"
+#include "engine/platform/log.h"
+#include "engine/platform/random.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+
+namespace game {
+
+using namespace engine;
+
+namespace {
+
+// The component T of obj, or an empty Ref and one log line naming what is missing.
+template <class T>
+Ref<T> need(GameObject obj, const char* operation, const char* component) {
+  Ref<T> c = obj.get<T>();
+  if (!c) log::error(std::string("ExtensionMethods.") + operation + ": " + obj.path() + " has no " + component);
+  return c;
+}
+
+Ref<CanvasGroup> ensureCanvasGroup(GameObject obj) {
+  Ref<CanvasGroup> group = obj.get<CanvasGroup>();
+  return group ? group : obj.add<CanvasGroup>();
+}
+
+void setImageSprite(GameObject obj, const SpriteRef& spr, float ratio, const char* operation) {
+  Ref<Image> image = need<Image>(obj, operation, "Image");
+  if (!image) return;
+  image->setSprite(spr);
+  if (!spr) return;
+  // The rect takes the sprite's bounds; anchors and position are the scene's.
+  if (Ref<RectTransform> rect = obj.get<RectTransform>()) rect->setSize(spr->size * ratio);
+}
+
+Tween& withCompletion(Tween& t, GameObject ScriptRef, std::string_view onComplete) {
+  return t.onComplete(ScriptRef, std::string(onComplete));
+}
+Tween& withCompletion(Tween& t, GameObject ScriptRef, std::string_view onComplete, int paramInt) {
+  return t.onComplete(ScriptRef, std::string(onComplete), paramInt);
+}
+
+// The moveTo family's common start: shown, at the start marker, heading for the end marker.
+Tween placedMove(GameObject obj, GameObject startPosObj, GameObject endPosObj, float time) {
+  obj.setActive(true);
+  obj.setPosition(startPosObj.position());
+  return Tween::moveTo(obj, endPosObj.position(), time);
+}
+
+Tween uniformPopUp(GameObject obj, float StartScale, float endScale, float time) {
+  obj.setActive(true);
+  obj.setLocalScale({StartScale, StartScale, StartScale});
+  return Tween::scaleTo(obj, {endScale, endScale, endScale}, time).ease(Ease::Spring);
+}
+
+Tween rotationFrom(GameObject obj, GameObject startRotation, Vec3 endEuler, float time) {
+  obj.setRotation(startRotation.rotation());
+  return Tween::rotateTo(obj, endEuler, time);
+}
+
+}  // namespace
+
+// ---- User-interface helpers -------------------------------------------------------------------
+
+void ExtensionMethods::HAdHideAndSetDefaultPos(GameObject obj) { HAdHideAndSetPos(obj, {-370, -180}); }
+
+void ExtensionMethods::HAdHideAndSetPos(GameObject obj, Vec2 pos) {
+  if (Ref<RectTransform> rect = need<RectTransform>(obj, "HAdHideAndSetPos", "RectTransform"))
+    rect->setAnchoredPosition(pos);
+  obj.setActive(false);
+}
+
+void ExtensionMethods::EnableDrag(GameObject obj, bool mode) {
+  Ref<CanvasGroup> group = ensureCanvasGroup(obj);
+  group->setInteractable(mode);
+  group->setBlocksRaycasts(mode);
+}
+
+void ExtensionMethods::EnableDrag(const Objects& objs, bool mode) {
+  for (GameObject obj : objs) EnableDrag(obj, mode);
+}
+
+void ExtensionMethods::VisibleObj(GameObject obj, bool mode) {
+  Ref<CanvasGroup> group = ensureCanvasGroup(obj);
+  group->setAlpha(mode ? 1.0f : 0.0f);
+  group->setInteractable(mode);
+  group->setBlocksRaycasts(mode);
+  group->ignoreParentGroups = mode;
+}
+
+void ExtensionMethods::VisibleObj(const Objects& objs, bool mode) {
+  for (GameObject obj : objs) {
+    Ref<CanvasGroup> group = ensureCanvasGroup(obj);
+    group->setAlpha(mode ? 1.0f : 0.0f);
+    group->setInteractable(mode);
+    group->setBlocksRaycasts(mode);
+  }
+}
+
+void ExtensionMethods::getMousePosition(GameObject obj) {
+  GameObject cameraObject = find("Main Camera");
+  Ref<Camera> camera = cameraObject ? cameraObject.get<Camera>() : Ref<Camera>{};
+  if (!camera) {
+    log::error("ExtensionMethods.getMousePosition: no camera on an object named \"Main Camera\"");
+    return;
+  }
+  Input& input = Engine::current().input();
+  Vec3 world = camera->screenToWorld(input.pointerScreen(), input.screenSize());
+  world.z = cameraObject.position().z + 100;
+  obj.setPosition(world);
+}
+
+float ExtensionMethods::getDistance(GameObject obj, GameObject targetObj) {
+  return distance(obj.position().xy(), targetObj.position().xy());
+}
+
+float ExtensionMethods::getAlpha(GameObject obj) {
+  Ref<CanvasGroup> group = obj.get<CanvasGroup>();
+  return group ? group->alpha : 1.0f;
+}
+
+float ExtensionMethods::getAlpha(const Objects& objs) {
+  float sum = 0;
+  for (GameObject obj : objs) sum += getAlpha(obj);
+  return sum;
+}
+
+void ExtensionMethods::setAlpha(GameObject obj, float alpha) {
+  // No group is added here: the alpha belongs to whoever set the group up (EnableDrag).
+  if (Ref<CanvasGroup> group = obj.get<CanvasGroup>()) group->setAlpha(alpha);
+}
+
+void ExtensionMethods::setAlpha(const Objects& objs, float alpha) {
+  for (GameObject obj : objs) setAlpha(obj, alpha);
+}
+
+void ExtensionMethods::SetRenderAlpha(GameObject obj, float value) {
+  if (Ref<Image> image = need<Image>(obj, "SetRenderAlpha", "Image")) image->setAlpha(value);
+}
+
+TweenId ExtensionMethods::FadeTo(GameObject obj, float startVal, float endVal, float time) {
+  obj.setActive(true);
+  Ref<Image> image = need<Image>(obj, "FadeTo", "Image");
+  if (!image) return {};
+  image->setAlpha(startVal);
+  // Real time: panels fade in over a paused game.
+  return Tween::value(obj, startVal, endVal, time)
+      .realTime()
+      .onUpdate([image](float a) {
+        if (Image* i = image.get()) i->setAlpha(a);
+      })
+      .start();
+}
+
+void ExtensionMethods::FadeTo(const Objects& objs, float startVal, float endVal, float time) {
+  for (GameObject obj : objs) FadeTo(obj, startVal, endVal, time);
+}
+
+GameObject ExtensionMethods::SetSprite(GameObject obj, const SpriteRef& spr, float ratio, bool visible) {
+  setImageSprite(obj, spr, ratio, "SetSprite");
+  obj.setActive(visible);
+  return obj;
+}
+
+const ExtensionMethods::Objects& ExtensionMethods::SetSprite(const Objects& objs, const SpriteRef& spr, float ratio,
+                                                             bool visible) {
+  for (GameObject obj : objs) SetSprite(obj, spr, ratio, visible);
+  return objs;
+}
+
+GameObject ExtensionMethods::ChangSprite(GameObject obj, const SpriteRef& spr) {
+  setImageSprite(obj, spr, 100, "ChangSprite");
+  return obj;
+}
+
+SpriteRef ExtensionMethods::GetSprite(GameObject obj) {
+  Ref<Image> image = need<Image>(obj, "GetSprite", "Image");
+  return image ? image->sprite : SpriteRef{};
+}
+
+void ExtensionMethods::FillValue(GameObject obj, float fillValue) {
+  if (Ref<Image> image = need<Image>(obj, "FillValue", "Image")) image->fillAmount = fillValue;
+}
+
+void ExtensionMethods::SetFill(GameObject obj, float fillValue) {
+  if (Ref<Image> image = need<Image>(obj, "SetFill", "Image")) image->fillAmount = fillValue;
+}
+
+float ExtensionMethods::GetFill(GameObject obj) {
+  Ref<Image> image = need<Image>(obj, "GetFill", "Image");
+  return image ? image->fillAmount : 0.0f;
+}
+
+void ExtensionMethods::SetColor(GameObject obj, Color targetColor) {
+  if (Ref<Image> image = need<Image>(obj, "SetColor", "Image")) image->setColor(targetColor);
+}
+
+Color ExtensionMethods::GetColor(GameObject obj) {
+  Ref<Image> image = need<Image>(obj, "GetColor", "Image");
+  return image ? image->color : Color::white();
+}
+
+void ExtensionMethods::SetPivot(GameObject obj, GameObject targetObj) {
+  Ref<RectTransform> rect = need<RectTransform>(obj, "SetPivot", "RectTransform");
+  Ref<RectTransform> target = need<RectTransform>(targetObj, "SetPivot", "RectTransform");
+  if (rect && target) rect->pivot = target->pivot;
+}
+
+// ---- Tween shortcuts --------------------------------------------------------------------------
+
+TweenId ExtensionMethods::moveTo(GameObject obj, GameObject startPosObj, GameObject endPosObj, float time) {
+  return placedMove(obj, startPosObj, endPosObj, time).start();
+}
+
+TweenId ExtensionMethods::moveTo(GameObject obj, GameObject startPosObj, GameObject endPosObj, float time,
+                                 GameObject ScriptRef, std::string_view onComplete) {
+  Tween t = placedMove(obj, startPosObj, endPosObj, time);
+  return withCompletion(t, ScriptRef, onComplete).start();
+}
+
+TweenId ExtensionMethods::moveTo(GameObject obj, GameObject startPosObj, GameObject endPosObj, float time,
+                                 GameObject ScriptRef, std::string_view onComplete, int paramInt) {
+  Tween t = placedMove(obj, startPosObj, endPosObj, time);
+  return withCompletion(t, ScriptRef, onComplete, paramInt).start();
+}
+
+TweenId ExtensionMethods::moveTo(GameObject obj, GameObject startPosObj, Vec3 Position, float time) {
+  obj.setPosition(startPosObj.position());
+  return Tween::moveTo(obj, Position, time).start();
+}
+
+TweenId ExtensionMethods::moveTo(GameObject obj, GameObject startPosObj, Vec3 Position, float time,
+                                 GameObject ScriptRef, std::string_view onComplete) {
+  obj.setPosition(startPosObj.position());
+  Tween t = Tween::moveTo(obj, Position, time);
+  return withCompletion(t, ScriptRef, onComplete).start();
+}
+
+TweenId ExtensionMethods::moveTo(GameObject obj, GameObject startPosObj, float addX, float addY, float time) {
+  const Vec3 start = startPosObj.position();
+  obj.setPosition(start);
+  return Tween::moveTo(obj, Vec3{start.x + addX, start.y + addY, 0}, time).start();
+}
+
+TweenId ExtensionMethods::moveToLoop(GameObject obj, GameObject startPosObj, GameObject endPosObj, float time) {
+  return placedMove(obj, startPosObj, endPosObj, time).loop(LoopMode::PingPong).start();
+}
+
+TweenId ExtensionMethods::arrowhandAnim(GameObject obj, GameObject startPosObj, GameObject endPosObj, float time) {
+  return placedMove(obj, startPosObj, endPosObj, time).loop(LoopMode::Loop).start();
+}
+
+TweenId ExtensionMethods::moveToEffect(GameObject obj, GameObject startPosObj, GameObject endPosObj, Ease easeType,
+                                       float time) {
+  return placedMove(obj, startPosObj, endPosObj, time).ease(easeType).start();
+}
+
+TweenId ExtensionMethods::moveToEffect(GameObject obj, GameObject startPosObj, GameObject endPosObj, Ease easeType,
+                                       float time, GameObject ScriptRef, std::string_view onComplete) {
+  Tween t = placedMove(obj, startPosObj, endPosObj, time);
+  return withCompletion(t.ease(easeType), ScriptRef, onComplete).start();
+}
+
+TweenId ExtensionMethods::moveToEffect(GameObject obj, GameObject startPosObj, GameObject endPosObj, Ease easeType,
+                                       float time, GameObject ScriptRef, std::string_view onComplete, int paramInt) {
+  Tween t = placedMove(obj, startPosObj, endPosObj, time);
+  return withCompletion(t.ease(easeType), ScriptRef, onComplete, paramInt).start();
+}
+
+TweenId ExtensionMethods::moveToEffectHome(GameObject obj, GameObject startPosObj, GameObject endPosObj,
+                                           Ease easeType, float time, GameObject ScriptRef,
+                                           std::string_view onComplete, int paramInt) {
+  (void)startPosObj;
+  obj.setActive(true);
+  Tween t = Tween::moveFrom(obj, endPosObj.position(), time);
+  return withCompletion(t.ease(easeType), ScriptRef, onComplete, paramInt).start();
+}
+
+TweenId ExtensionMethods::moveFromEffect(GameObject obj, GameObject startPosObj, Ease easeType, float time) {
+  obj.setActive(true);
+  return Tween::moveFrom(obj, startPosObj.position(), time).ease(easeType).start();
+}
+
+TweenId ExtensionMethods::moveFromEffect(GameObject obj, GameObject startPosObj, Ease easeType, float time,
+                                         GameObject ScriptRef, std::string_view onComplete) {
+  obj.setActive(true);
+  Tween t = Tween::moveFrom(obj, startPosObj.position(), time);
+  return withCompletion(t.ease(easeType), ScriptRef, onComplete).start();
+}
+
+TweenId ExtensionMethods::moveFromEffect(GameObject obj, GameObject startPosObj, Ease easeType, float time,
+                                         GameObject ScriptRef, std::string_view onComplete, int paramInt) {
+  obj.setActive(true);
+  Tween t = Tween::moveFrom(obj, startPosObj.position(), time);
+  return withCompletion(t.ease(easeType), ScriptRef, onComplete, paramInt).start();
+}
+
+TweenId ExtensionMethods::resetObjPos(GameObject obj, Vec3 Position, bool HideAfterAnim) {
+  (void)HideAfterAnim;
+  return Tween::moveTo(obj, Position, 0.3f).start();
+}
+
+TweenId ExtensionMethods::scaleTo(GameObject obj, float x, float y, float z, float time) {
+  return Tween::scaleTo(obj, {x, y, z}, time).start();
+}
+
+TweenId ExtensionMethods::scaleTo(GameObject obj, float x, float y, float z, float time, GameObject ScriptRef,
+                                  std::string_view onComplete) {
+  Tween t = Tween::scaleTo(obj, {x, y, z}, time);
+  return withCompletion(t, ScriptRef, onComplete).start();
+}
+
+TweenId ExtensionMethods::scaleTo(GameObject obj, float x, float y, float z, float time, GameObject ScriptRef,
+                                  std::string_view onComplete, int paramInt) {
+  Tween t = Tween::scaleTo(obj, {x, y, z}, time);
+  return withCompletion(t, ScriptRef, onComplete, paramInt).start();
+}
+
+TweenId ExtensionMethods::scaleToLoop(GameObject obj, float x, float y, float z, float time) {
+  return Tween::scaleTo(obj, {x, y, z}, time).loop(LoopMode::PingPong).start();
+}
+
+TweenId ExtensionMethods::popUp(GameObject obj, float StartScale, float endScale, float time) {
+  return uniformPopUp(obj, StartScale, endScale, time).start();
+}
+
+TweenId ExtensionMethods::popUp(GameObject obj, float StartScale, float endScale, float time, GameObject ScriptRef,
+                                std::string_view onComplete) {
+  Tween t = uniformPopUp(obj, StartScale, endScale, time);
+  return withCompletion(t, ScriptRef, onComplete).start();
+}
+
+TweenId ExtensionMethods::popUp(GameObject obj, float StartScale, float endScale, float time, GameObject ScriptRef,
+                                std::string_view onComplete, int paramInt) {
+  Tween t = uniformPopUp(obj, StartScale, endScale, time);
+  return withCompletion(t, ScriptRef, onComplete, paramInt).start();
+}
+
+TweenId ExtensionMethods::DreamShow(GameObject obj) {
+  obj.setActive(true);
+  const float s = obj.localScale().x;
+  obj.setLocalScale({0, 0, 0});
+  return Tween::scaleTo(obj, {s, s, s}, 1.0f).ease(Ease::OutBack).start();
+}
+
+TweenId ExtensionMethods::DreamHide(GameObject obj) {
+  obj.setActive(true);
+  return Tween::scaleTo(obj, {0, 0, 0}, 1.0f).ease(Ease::InBack).start();
+}
+
+void ExtensionMethods::HideHand(GameObject obj) {
+  stopTweens(obj);
+  obj.setActive(false);
+}
+
+TweenId ExtensionMethods::RotateTo(GameObject obj, GameObject startRotation, GameObject endRotation, float time) {
+  return rotationFrom(obj, startRotation, endRotation.eulerAngles(), time).start();
+}
+
+TweenId ExtensionMethods::RotateTo(GameObject obj, GameObject startRotation, GameObject endRotation, float time,
+                                   GameObject ScriptRef, std::string_view onComplete) {
+  Tween t = rotationFrom(obj, startRotation, endRotation.eulerAngles(), time);
+  return withCompletion(t, ScriptRef, onComplete).start();
+}
+
+TweenId ExtensionMethods::RotateTo(GameObject obj, GameObject startRotation, GameObject endRotation, float time,
+                                   GameObject ScriptRef, std::string_view onComplete, int paramInt) {
+  Tween t = rotationFrom(obj, startRotation, endRotation.eulerAngles(), time);
+  return withCompletion(t, ScriptRef, onComplete, paramInt).start();
+}
+
+TweenId ExtensionMethods::RotateToZ(GameObject obj, GameObject startRotation, float endRotation, float time) {
+  const Vec3 start = startRotation.eulerAngles();
+  return rotationFrom(obj, startRotation, {start.x, start.y, endRotation}, time).start();
+}
+
+TweenId ExtensionMethods::ValueUpdate(GameObject obj, float fromValue, float toValue, float time,
+                                      GameObject ScriptRef, std::string_view onUpdate, std::string_view onComplete) {
+  Tween t = Tween::value(obj, fromValue, toValue, time);
+  t.onUpdate(ScriptRef, std::string(onUpdate));
+  return withCompletion(t, ScriptRef, onComplete).start();
+}
+
+TweenId ExtensionMethods::ValueUpdate(GameObject obj, float fromValue, float toValue, float time,
+                                      GameObject ScriptRef, std::string_view onUpdate) {
+  return Tween::value(obj, fromValue, toValue, time).onUpdate(ScriptRef, std::string(onUpdate)).start();
+}
+
+// ---- Copies of position, scale and rotation ---------------------------------------------------
+
+void ExtensionMethods::SetPosition(GameObject obj, Vec3 Pos) { obj.setPosition(Pos); }
+void ExtensionMethods::SetPosition(GameObject obj, GameObject targetObj) { obj.setPosition(targetObj.position()); }
+void ExtensionMethods::SetPosition(GameObject obj, float posX, float posY, float posZ) {
+  obj.setPosition({posX, posY, posZ});
+}
+ExtensionMethods::Vec3 ExtensionMethods::GetPosition(GameObject obj) { return obj.position(); }
+
+void ExtensionMethods::SetLocalPosition(GameObject obj, Vec3 Pos) { obj.setLocalPosition(Pos); }
+void ExtensionMethods::SetLocalPosition(GameObject obj, float x, float y, float z) { obj.setLocalPosition({x, y, z}); }
+void ExtensionMethods::SetLocalPosition(GameObject obj, GameObject targetObj) {
+  obj.setLocalPosition(targetObj.localPosition());
+}
+ExtensionMethods::Vec3 ExtensionMethods::GetLocalPosition(GameObject obj) { return obj.localPosition(); }
+
+void ExtensionMethods::SetPositionAndVisible(GameObject obj, GameObject targetObj, bool visible) {
+  obj.setPosition(targetObj.position());
+  obj.setActive(visible);
+  EnableDrag(targetObj, true);
+}
+
+void ExtensionMethods::ObjectOffset(GameObject obj, float x, float y) {
+  const Vec3 p = GetPosition(obj);
+  SetPosition(obj, p.x + x, p.y + y, p.z);
+}
+
+ExtensionMethods::Vec3 ExtensionMethods::GetScale(GameObject obj) { return obj.localScale(); }
+
+ExtensionMethods::Vec3 ExtensionMethods::GetScale(const Objects& objs) {
+  Vec3 sum{};
+  for (GameObject obj : objs) sum += obj.localScale();
+  return sum;
+}
+
+void ExtensionMethods::SetScale(GameObject obj, float scaleValue) {
+  obj.setLocalScale({scaleValue, scaleValue, scaleValue});
+}
+void ExtensionMethods::SetScale(GameObject obj, float x, float y, float z) { obj.setLocalScale({x, y, z}); }
+void ExtensionMethods::SetScale(GameObject obj, GameObject targetObj) { obj.setLocalScale(targetObj.localScale()); }
+
+void ExtensionMethods::SetRotation(GameObject obj, float x, float y, float z) { obj.setEulerAngles({x, y, z}); }
+void ExtensionMethods::SetRotation(GameObject obj, GameObject targetObj) { obj.setRotation(targetObj.rotation()); }
+
+bool ExtensionMethods::CheckHit(GameObject obj, GameObject targetObj, float maxX, float maxY) {
+  const Vec3 a = obj.position();
+  const Vec3 b = targetObj.position();
+  return std::abs(a.x - b.x) < maxX && std::abs(a.y - b.y) < maxY;
+}
+
+// ---- Groups, activity, animation --------------------------------------------------------------
+
+void ExtensionMethods::getObjectsFromGroup(Objects& ary, GameObject objGroup) {
+  const int n = objGroup.childCount();
+  if (static_cast<int>(ary.size()) < n) ary.resize(n);
+  for (int i = 0; i < n; ++i) ary[i] = objGroup.child(i);
+}
+
+void ExtensionMethods::getObjectsFromGroup(GameObject objGroup, Objects& objArr) { getObjectsFromGroup(objArr, objGroup); }
+
+int ExtensionMethods::Length(GameObject obj) { return obj.childCount(); }
+
+void ExtensionMethods::Active(GameObject obj, bool mode) {
+  (void)obj;
+  (void)mode;
+}
+
+void ExtensionMethods::Active(const Objects& objs, bool mode) {
+  for (GameObject obj : objs)
+    if (obj.alive()) obj.setActive(mode);
+}
+
+void ExtensionMethods::Play(GameObject obj, std::string_view StateName, bool Visible) {
+  obj.setActive(Visible);
+  Ref<Animator> animator = need<Animator>(obj, "Play", "Animator");
+  if (!animator) return;
+  animator->setEnabled(true);
+  animator->play(StateName);
+}
+
+void ExtensionMethods::EnableAnimation(GameObject obj, bool mode) {
+  if (Ref<Animator> animator = need<Animator>(obj, "EnableAnimation", "Animator")) animator->setEnabled(mode);
+}
+
+void ExtensionMethods::EnableAnimation(const Objects& objs, bool mode) {
+  for (GameObject obj : objs) EnableAnimation(obj, mode);
+}
+
+void ExtensionMethods::PlayRewardParticle(GameObject obj) {
+  GameObject effect = find("Reward Particle");
+  if (!effect) {
+    log::error("ExtensionMethods.PlayRewardParticle: no object named \"Reward Particle\"");
+    return;
+  }
+  SetPosition(effect, obj);
+  if (Ref<ParticleEmitter> particles = need<ParticleEmitter>(effect, "PlayRewardParticle", "ParticleEmitter"))
+    particles->play();
+}
+
+// ---- Arrays and numbers -----------------------------------------------------------------------
+
+namespace {
+
+// Draws the candidates out one by one, each remaining one equally likely: a uniform permutation.
+void drawPermutation(std::vector<int> candidates, std::vector<int>& out) {
+  const int n = static_cast<int>(candidates.size());
+  for (int i = 0; i < n; ++i) {
+    const int pick = random::range(0, static_cast<int>(candidates.size()));
+    out[i] = candidates[pick];
+    candidates.erase(candidates.begin() + pick);
+  }
+}
+
+}  // namespace
+
+std::vector<int>& ExtensionMethods::GenerateRandArray(std::vector<int>& ary, int maxN) {
+  if (maxN == 0) maxN = static_cast<int>(ary.size());
+  if (maxN <= 0) return ary;
+  if (static_cast<int>(ary.size()) < maxN) ary.resize(maxN);
+  std::vector<int> candidates(maxN);
+  for (int i = 0; i < maxN; ++i) candidates[i] = i;
+  drawPermutation(std::move(candidates), ary);
+  return ary;
+}
+
+std::vector<int>& ExtensionMethods::ShuffleArray(std::vector<int>& ary) {
+  drawPermutation(ary, ary);
+  return ary;
+}
+
+float ExtensionMethods::SetRange(GameObject obj, float Value, float orgStartLimit, float orgEndLimit) {
+  (void)obj;
+  return (Value - orgStartLimit) / (orgEndLimit - orgStartLimit);
+}
+
+float ExtensionMethods::SetRange(GameObject obj, float Value, float orgStartLimit, float orgEndLimit,
+                                 float newStartLimit, float newEndLimit) {
+  (void)obj;
+  return (Value - orgStartLimit) * (newEndLimit - newStartLimit) / (orgEndLimit - orgStartLimit) + newStartLimit;
+}
+
+void ExtensionMethods::BoolControl(std::vector<bool>& ary, bool mode) { ary.assign(ary.size(), mode); }
+
+std::vector<bool>& ExtensionMethods::CheckLevels(std::vector<bool>& ary, std::string_view str) {
+  if (ary.size() < str.size()) ary.resize(str.size());
+  for (std::size_t i = 0; i < str.size(); ++i) ary[i] = str[i] != '0';
+  return ary;
+}
+
+bool ExtensionMethods::NameCheck(GameObject obj) {
+  std::string_view s = obj.name();
+  auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+  // A leading '+' is allowed too; from_chars itself only takes '-'.
+  if (!s.empty() && s.front() == '+') {
+    s.remove_prefix(1);
+    if (s.empty() || !std::isdigit(static_cast<unsigned char>(s.front()))) return false;
+  }
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+  return error == std::errc() && end == s.data() + s.size();
+}
+
+}  // namespace game

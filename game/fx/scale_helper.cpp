@@ -1,0 +1,25 @@
+#include "game/fx/scale_helper.h"
+
+#include "engine/core/registry_impl.h"
+
+namespace game {
+
+using namespace engine;
+
+void ScaleHelper::describe(TypeBuilder<ScaleHelper>& t) {
+  t.field("FinalScale", &ScaleHelper::FinalScale)
+      .field("easeType", &ScaleHelper::easeType)
+      .field("loopType", &ScaleHelper::loopType)
+      .field("time", &ScaleHelper::time);
+}
+ENGINE_REGISTER(ScaleHelper)
+
+void ScaleHelper::onFirstFrame() {
+  Tween::scaleFrom(gameObject(), FinalScale, time).ease(easeType).loop(loopType).start();
+}
+
+void ScaleHelper::onEnable() { resumeTweens(gameObject()); }
+
+void ScaleHelper::onDisable() { pauseTweens(gameObject()); }
+
+}  // namespace game

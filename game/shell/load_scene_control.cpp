@@ -1,0 +1,143 @@
+#include "game/shell/load_scene_control.h"
+
+#include "engine/core/registry_impl.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "game/shell/home_ad_calls.h"
+#include "game/shell/room_link.h"
+#include "game/shell/scene_names.h"
+
+namespace game {
+
+using namespace engine;
+
+void LoadSceneControl::describe(TypeBuilder<LoadSceneControl>& t) {
+  t.field("OPTxt", &LoadSceneControl::OPTxt)
+      .field("adPanelCtrl", &LoadSceneControl::adPanelCtrl)
+      .field("loadPanel", &LoadSceneControl::loadPanel)
+      .field("delayTime", &LoadSceneControl::delayTime)
+      .field("txtC", &LoadSceneControl::txtC)
+      .field("toBeloadScene", &LoadSceneControl::toBeloadScene)
+      .field("loadCtrl", &LoadSceneControl::loadCtrl)
+      .field("temp34", &LoadSceneControl::temp34)
+      .field("SoundOn", &LoadSceneControl::SoundOn)
+      .field("SoundOff", &LoadSceneControl::SoundOff)
+      .field("bgSound", &LoadSceneControl::bgSound)
+      .field("isSound", &LoadSceneControl::isSound)
+      .method("LoadScene", &LoadSceneControl::LoadScene)
+      .method("LoadSceneWithAds", &LoadSceneControl::LoadSceneWithAds)
+      .method("SoundSwitch", &LoadSceneControl::SoundSwitch)
+      .method("ShowLoadPanel", &LoadSceneControl::ShowLoadPanel)
+      .method("HideLoadPanel", &LoadSceneControl::HideLoadPanel)
+      .method("CallIntilAd", &LoadSceneControl::CallIntilAd)
+      .method("AdFailCheck", &LoadSceneControl::AdFailCheck)
+      .method("LoadSceneAfterAdMobAd", &LoadSceneControl::LoadSceneAfterAdMobAd)
+      .method("LoadSceneAfterAd", &LoadSceneControl::LoadSceneAfterAd)
+      .method("AdOPened", &LoadSceneControl::AdOPened)
+      .method("GotoScene", &LoadSceneControl::GotoScene)
+      .method("GotoSceneWithAds", &LoadSceneControl::GotoSceneWithAds);
+}
+ENGINE_REGISTER(LoadSceneControl)
+
+void LoadSceneControl::onFirstFrame() {
+  const std::string& scene = activeSceneName();
+  if (scene != scenes::kHome && scene != scenes::kStory) temp34 = find("DialogueCanvas");
+  HideLoadPanel();
+  std::vector<Ref<LoadSceneControl>> loaders = findAllOfType<LoadSceneControl>();
+  if (!loaders.empty()) loadCtrl = loaders.front();
+}
+
+void LoadSceneControl::LoadScene(std::string str) {
+  setTimeScale(1);
+  const std::string& scene = activeSceneName();
+  if (scene != scenes::kHome && scene != scenes::kStory && scene != scenes::kLoad) {
+    // A scene without a room controller button or a dialogue panel logs the failure; the
+    // change goes on.
+    Engine::current().guarded("LoadSceneControl.LoadScene", [&] {
+      if (roomLink.roomExists()) roomLink.puzzleButton().setActive(false);
+      temp34.child(0).setActive(false);
+      temp34.child(1).setActive(false);
+    });
+  }
+  if (adPanelCtrl) {
+    startAdvertBreak(str);
+    return;
+  }
+  startSequence(GotoScene(std::move(str)), "GotoScene");
+}
+
+void LoadSceneControl::startAdvertBreak(const std::string& str) {
+  toBeloadScene = str;
+  callAdService(kAdServiceType, "RemoveBannerAd");
+  CallIntilAd();
+}
+
+void LoadSceneControl::CallIntilAd() {
+  setTimeScale(1);
+  ShowLoadPanel();
+  callAdService(kAdServiceType, "showInterStetialAds");
+  invoke("AdFailCheck", kAdFallbackSeconds);
+}
+
+void LoadSceneControl::AdFailCheck() {
+  std::vector<Ref<LoadSceneControl>> loaders = findAllOfType<LoadSceneControl>();
+  if (!loaders.empty()) loadCtrl = loaders.front();
+  loadCtrl->LoadSceneAfterAdMobAd();
+}
+
+void LoadSceneControl::LoadSceneAfterAdMobAd() {
+  HideLoadPanel();
+  adPanelCtrl.gameObject().setActive(true);
+}
+
+void LoadSceneControl::LoadSceneAfterAd() { startSequence(GotoScene(toBeloadScene), "GotoScene"); }
+
+void LoadSceneControl::AdOPened() {
+  ++txtC;
+  OPTxt->setText("Ad Opened:" + std::to_string(txtC));
+}
+
+void LoadSceneControl::LoadSceneWithAds(std::string str) {
+  Ref<CanvasGroup> group = gameObject().get<CanvasGroup>();
+  if (!group) group = gameObject().add<CanvasGroup>();
+  group->setInteractable(false);
+  group->setBlocksRaycasts(false);
+  startSequence(GotoSceneWithAds(std::move(str)), "GotoSceneWithAds");
+}
+
+void LoadSceneControl::SoundSwitch() {
+  EventSystem* events = EventSystem::current();
+  GameObject button = events ? events->currentSelected() : GameObject{};
+  Ref<Image> image = button.get<Image>();
+  if (isSound) {
+    image->setSprite(SoundOn);
+    bgSound->play();
+  } else {
+    image->setSprite(SoundOff);
+    bgSound->stop();
+  }
+  isSound = !isSound;
+}
+
+void LoadSceneControl::ShowLoadPanel() {
+  if (loadPanel) loadPanel.setActive(true);
+}
+
+void LoadSceneControl::HideLoadPanel() {
+  if (loadPanel) loadPanel.setActive(false);
+}
+
+Sequence LoadSceneControl::GotoScene(std::string str) {
+  co_await wait(delayTime);
+  loadScene(str);
+}
+
+Sequence LoadSceneControl::GotoSceneWithAds(std::string str) {
+  co_await wait(delayTime);
+  loadScene(str);
+  if (Ref<CanvasGroup> group = gameObject().get<CanvasGroup>()) group->setAlpha(1);
+  gameObject().setActive(false);
+}
+
+}  // namespace game

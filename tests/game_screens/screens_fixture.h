@@ -1,0 +1,34 @@
+#pragma once
+// A content folder for one test: the game's own art, prefabs, anims, sounds and the two screens
+// ("Home", "LevelSelection"), plus a bare stand-in scene (a camera only) for every other scene
+// name asked for, so a test sees the scene change happen. A name left out has no scene file, as
+// a room that is not built yet. The folder is removed with the object.
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/testing/harness.h"
+
+namespace screens_test {
+
+// "Story" and the eight rooms.
+std::vector<std::string> allTargetScenes();
+
+class ScreensContent {
+ public:
+  explicit ScreensContent(const std::vector<std::string>& standIns = allTargetScenes());
+  ~ScreensContent();
+  ScreensContent(const ScreensContent&) = delete;
+  ScreensContent& operator=(const ScreensContent&) = delete;
+
+  const std::string& dir() const { return dir_; }
+  engine::testing::HarnessOptions options() const;
+
+ private:
+  std::string dir_;
+};
+
+// How many engine log lines written since `from` contain `text`.
+int logLinesWith(const engine::testing::Harness& h, std::size_t from, const std::string& text);
+
+}  // namespace screens_test
