@@ -67,7 +67,12 @@ void Graphic::drawInto(DrawList& list, const DrawKey& key, float groupAlpha, UiM
   scratch.clear();
   buildMesh(scratch);
   if (scratch.indices.empty()) return;
-  if (!scratch.texture) scratch.texture = whitePicture();
+  if (!scratch.texture) {
+    // Every vertex samples the middle of the white picture: filtered sampling at its edges would
+    // mix in the atlas page's transparent padding and fade a wide plain panel towards its ends.
+    scratch.texture = whitePicture();
+    for (Vertex& v : scratch.vertices) v.uv = {0.5f, 0.5f};
+  }
   Color tint = times(color, transitionTint_);
   tint.a *= groupAlpha;
   if (tint.a <= 0) return;
