@@ -23,9 +23,11 @@ SequenceId Behaviour::startSequence(std::string_view method) {
     return {};
   }
   Engine& e = Engine::current();
-  SequenceId before{};
+  // The method's own sequence is the first one started by the call (its body only runs once
+  // started), so it gets the id that was next; nothing started (an inactive object) gives none.
+  const SequenceId expected = e.scheduler().nextSequenceId();
   e.guarded(type().name + "." + std::string(method), [&] { m->call(*this, MethodArg{}); });
-  return before;
+  return e.scheduler().nextSequenceId().value > expected.value ? expected : SequenceId{};
 }
 
 void Behaviour::stopSequence(SequenceId sid) { Engine::current().scheduler().stop(sid); }

@@ -113,6 +113,7 @@ void Engine::step(double realDeltaSeconds) {
   time_.deltaTime = static_cast<float>(gameDelta);
   time_.gameTime += gameDelta;
 
+  walkingLive_ = true;
   // 2. input
   input_->dispatch();
   for (auto& s : systems_) guarded("input", [&] { s->onInput(*this); });
@@ -155,6 +156,7 @@ void Engine::step(double realDeltaSeconds) {
   store_->tick(time_.realTime);
 
   // 7. destroyed objects and removed components
+  walkingLive_ = false;
   flushDestroyed();
   compactLists();
 
@@ -172,10 +174,11 @@ void Engine::step(double realDeltaSeconds) {
 
 void Engine::runFirstFrames() {
   while (!startQueue_.empty()) {
-    std::vector<Behaviour*> starting;
+    std::vector<ComponentId> starting;
     starting.swap(startQueue_);
-    for (Behaviour* b : starting) {
+    for (ComponentId id : starting) {
       // A behaviour disabled or destroyed since it was queued is skipped (queued again on enable).
+      auto* b = static_cast<Behaviour*>(component(id));
       if (!b || !b->live_ || b->started_) continue;
       b->started_ = true;
       guarded(*b, "onFirstFrame", [b] { b->onFirstFrame(); });
@@ -360,7 +363,7 @@ void Engine::listBehaviour(Behaviour& b) {
     b.updateIndex_ = static_cast<int>(live_.size());
     live_.push_back(&b);
   }
-  if (!b.started_) startQueue_.push_back(&b);
+  if (!b.started_) startQueue_.push_back(b.id());
 }
 
 void Engine::unlistBehaviour(Behaviour& b) {
@@ -369,11 +372,10 @@ void Engine::unlistBehaviour(Behaviour& b) {
     b.updateIndex_ = -1;
     liveHoles_ = true;
   }
-  std::replace(startQueue_.begin(), startQueue_.end(), &b, static_cast<Behaviour*>(nullptr));
 }
 
 void Engine::compactLists() {
-  if (!liveHoles_) return;
+  if (!liveHoles_ || walkingLive_) return;
   std::size_t w = 0;
   for (std::size_t r = 0; r < live_.size(); ++r) {
     if (!live_[r]) continue;
@@ -429,10 +431,9 @@ void Engine::removeComponent(Component& c) {
   c.destroying_ = true;
   ComponentId cid = c.id();
   if (c.live_) deactivateComponent(c);
-  if (c.isBehaviour_) {
-    scheduler_->stopAll(cid);
-    scheduler_->cancelAll(cid);
-  }
+  // Its sequences end now (their frames may point at it); its delayed calls need no walk over
+  // every listed call: they are skipped and swept once their owner's id reads as gone.
+  if (c.isBehaviour_) scheduler_->stopAll(cid);
   if (c.created_) guarded(c, "onDestroy", [&] { c.onDestroy(); });
   d = data(c.objectId());
   if (!d) return;

@@ -247,8 +247,13 @@ class Engine {
   std::size_t liveObjects_ = 0;
 
   std::vector<Behaviour*> live_;       // behaviours taking part in frames (null = removed)
-  std::vector<Behaviour*> startQueue_; // enabled, onFirstFrame not yet run
+  // Enabled, onFirstFrame not yet run. Ids, so one destroyed before its first frame needs no
+  // search of the queue: it reads as gone.
+  std::vector<ComponentId> startQueue_;
   bool liveHoles_ = false;
+  // Set while step() walks live_ by index: a scene loaded now from a callback leaves holes that
+  // the end of the frame compacts, so the walk's indices stay right.
+  bool walkingLive_ = false;
   std::vector<ObjectId> destroyQueue_;
   std::vector<Component*> removeQueue_;
 

@@ -31,6 +31,7 @@ SequenceId Scheduler::start(ComponentId owner, Sequence sequence, std::string na
   r->leaf = r->root;
   records_.push_back(r);
   byId_[r->id] = r;
+  own(owner);
   SequenceId id{r->id};
   resume(*r);  // runs at once up to its first wait
   return id;
@@ -102,8 +103,13 @@ void Scheduler::finish(Record& r) {
     r.root = {};
     root.destroy();
   }
-  byId_.erase(r.id);
+  if (byId_.erase(r.id)) disown(r.owner);
   recordsDirty_ = true;
+}
+
+void Scheduler::disown(ComponentId owner) {
+  auto it = owned_.find(owner);
+  if (it != owned_.end() && --it->second == 0) owned_.erase(it);
 }
 
 void Scheduler::stop(SequenceId id) {
@@ -112,11 +118,13 @@ void Scheduler::stop(SequenceId id) {
 }
 
 void Scheduler::stop(ComponentId owner, std::string_view name) {
+  if (!owns(owner)) return;
   for (Record* r : records_)
     if (!r->stopped && r->owner == owner && r->name == name) finish(*r);
 }
 
 void Scheduler::stopAll(ComponentId owner) {
+  if (!owns(owner)) return;
   for (Record* r : records_)
     if (!r->stopped && r->owner == owner) finish(*r);
 }
@@ -144,6 +152,7 @@ void Scheduler::invoke(ComponentId owner, std::string method, double delay, doub
   c.due = engine_.time().gameTime + std::max(0.0, delay);
   c.interval = interval;
   calls_.push_back(std::move(c));
+  own(owner);
 }
 
 void Scheduler::destroyLater(ObjectId object, double delay) {
@@ -155,11 +164,13 @@ void Scheduler::destroyLater(ObjectId object, double delay) {
 }
 
 void Scheduler::cancel(ComponentId owner, std::string_view method) {
+  if (!owns(owner)) return;
   for (auto& c : calls_)
     if (c.owner == owner && c.method == method) c.cancelled = true;
 }
 
 void Scheduler::cancelAll(ComponentId owner) {
+  if (!owns(owner)) return;
   for (auto& c : calls_)
     if (c.owner == owner && c.destroyTarget.isNull()) c.cancelled = true;
 }
@@ -186,11 +197,13 @@ void Scheduler::runDue() {
   std::vector<std::size_t> due;
   for (std::size_t i = 0; i < calls_.size(); ++i)
     if (!calls_[i].cancelled && !calls_[i].fired && calls_[i].due <= now) due.push_back(i);
-  std::vector<Call> running;
+  // Copies (a call may list new calls and move the table), each with its index in the table:
+  // the table only grows until the sweep below, so the index finds the live entry.
+  std::vector<std::pair<Call, std::size_t>> running;
   running.reserve(due.size());
-  for (std::size_t i : due) running.push_back(calls_[i]);
-  std::stable_sort(running.begin(), running.end(), [](const Call& a, const Call& b) {
-    return a.due != b.due ? a.due < b.due : a.order < b.order;
+  for (std::size_t i : due) running.emplace_back(calls_[i], i);
+  std::stable_sort(running.begin(), running.end(), [](const auto& a, const auto& b) {
+    return a.first.due != b.first.due ? a.first.due < b.first.due : a.first.order < b.first.order;
   });
   // Move the due ones on before calling, so calls made from inside land in the table safely.
   for (std::size_t i : due) {
@@ -203,23 +216,29 @@ void Scheduler::runDue() {
       c.fired = true;
     }
   }
-  for (const Call& c : running) {
+  for (const auto& [c, index] : running) {
     if (!c.destroyTarget.isNull()) {
       engine_.destroy(GameObject(c.destroyTarget));
       continue;
     }
     // A call cancelled by an earlier call of this frame is skipped.
-    bool cancelled = true;
-    for (const Call& live : calls_)
-      if (live.order == c.order) cancelled = live.cancelled;
-    if (cancelled) continue;
+    if (calls_[index].cancelled) continue;
     Component* comp = engine_.component(c.owner);
     if (!comp) continue;
-    engine_.guarded("delayed call " + c.method + " on " + engine_.describeObject(comp->objectId()),
-                    [&] { callMethod(*comp, c.method); });
+    // The log line's text is only built when the call fails: this runs for every due call.
+    const ObjectId object = comp->objectId();
+    try {
+      callMethod(*comp, c.method);
+    } catch (const std::exception& e) {
+      engine_.reportError("delayed call " + c.method + " on " + engine_.describeObject(object), e.what());
+    } catch (...) {
+      engine_.reportError("delayed call " + c.method + " on " + engine_.describeObject(object), "unknown error");
+    }
   }
   std::erase_if(calls_, [this](const Call& c) {
-    return c.cancelled || c.fired || (c.destroyTarget.isNull() && !engine_.component(c.owner));
+    const bool gone = c.cancelled || c.fired || (c.destroyTarget.isNull() && !engine_.component(c.owner));
+    if (gone && c.destroyTarget.isNull()) disown(c.owner);
+    return gone;
   });
 
   // Sequences: those whose wait is over, in the order they were started. Started ones join

@@ -28,6 +28,8 @@ class Scheduler {
   bool isRunning(ComponentId owner, std::string_view name) const;
   int runningCount(ComponentId owner) const;
   std::size_t sequenceCount() const;
+  // The id the next start() will hand out (a call by name learns the id of what it started).
+  SequenceId nextSequenceId() const { return SequenceId{nextId_}; }
 
   // ---- delayed calls (game time)
   void invoke(ComponentId owner, std::string method, double delay, double interval /* <0: once */);
@@ -70,6 +72,11 @@ class Scheduler {
     bool fired = false;  // a once-call that has been called
   };
   bool isDue(const Record& r) const;
+  // How many sequences and delayed calls each owner has listed, so taking apart a scene of many
+  // behaviours without any skips the walks over every listed record.
+  void own(ComponentId owner) { ++owned_[owner]; }
+  void disown(ComponentId owner);
+  bool owns(ComponentId owner) const { return owned_.count(owner) != 0; }
   void resume(Record& r);
   void finish(Record& r);
   void removeFinished();
@@ -78,6 +85,7 @@ class Scheduler {
   std::vector<Record*> records_;  // start order; owned
   std::unordered_map<std::uint64_t, Record*> byId_;
   std::vector<Call> calls_;
+  std::unordered_map<ComponentId, std::uint32_t> owned_;
   std::uint64_t nextId_ = 1;
   std::uint64_t nextOrder_ = 1;
   Record* current_ = nullptr;

@@ -1,6 +1,8 @@
 // Objects: liveness, hierarchy, transforms, finding, copying and scene changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/registry_impl.h"
 #include "engine/platform/log.h"
 #include "tests/core/recorder.h"
@@ -240,6 +242,50 @@ TEST(Scenes, LoadsReplaceTheSceneExceptKeptObjects) {
   EXPECT_TRUE(e.find("TwoRoot")) << "a failed load keeps the scene running";
   ASSERT_EQ(log::count(), before + 1);
   EXPECT_NE(log::lines().back().find("broken on purpose"), std::string::npos);
+  log::setEcho(true);
+}
+
+// A callback that loads a scene at once frees behaviours the frame walk has still to visit; the
+// behaviours that stay (kept across loads) must still get exactly one call each in that frame.
+TEST(Scenes, LoadingNowFromAnEveryFrameCallbackKeepsTheFrameWalkWhole) {
+  struct Loader : Behaviour {
+    const TypeInfo& type() const override { return Recorder::staticType(); }
+    bool armed = false;
+    void onFrame() override {
+      if (armed) Engine::current().loadSceneNow("Two");
+    }
+  };
+  log::setEcho(false);
+  Engine e;
+  e.setSceneSource(std::make_unique<CodeScenes>());
+  auto loaderObject = e.createObject("Loader");
+  auto loader = std::make_unique<Loader>();
+  Loader* raw = loader.get();
+  e.addComponent(loaderObject.id(), std::move(loader));
+  auto doomed = e.createObject("Doomed");
+  doomed.add<Recorder>()->label = "doomed";
+  for (const char* name : {"k1", "k2"}) {
+    auto kept = e.createObject(name);
+    kept.add<Recorder>()->label = name;
+    e.keepAcrossLoads(kept);
+  }
+  e.step(kFrame);
+  journal().clear();
+  raw->armed = true;
+  e.step(kFrame);
+  EXPECT_EQ(e.sceneName(), "Two");
+  EXPECT_FALSE(doomed.alive());
+  auto frames = [](const std::string& label) {
+    return std::count(journal().begin(), journal().end(), label + ".frame");
+  };
+  EXPECT_EQ(frames("k1"), 1);
+  EXPECT_EQ(frames("k2"), 1);
+  EXPECT_EQ(frames("doomed"), 0);
+  journal().clear();
+  e.step(kFrame);
+  EXPECT_EQ(frames("k1"), 1);
+  EXPECT_EQ(frames("k2"), 1);
+  EXPECT_EQ(frames("Two"), 1) << "the new scene's behaviours join at the next frame";
   log::setEcho(true);
 }
 

@@ -163,6 +163,32 @@ TEST_F(Sequences, EndWithDeactivationDestructionAndStopButNotWithDisabling) {
   EXPECT_EQ(e.scheduler().sequenceCount(), 0u) << "destruction ends them";
 }
 
+TEST_F(Sequences, StartedByNameGivesAnIdThatStopsIt) {
+  SequenceId id = s->startSequence("Forever");
+  ASSERT_FALSE(id == SequenceId{});
+  s->stopSequence(id);
+  EXPECT_EQ(s->runningSequenceCount(), 0);
+  obj.setActive(false);
+  EXPECT_TRUE(s->startSequence("Forever") == SequenceId{}) << "nothing started, no id";
+}
+
+// Sequences and calls that end on their own must not make the behaviour's later ones unreachable.
+TEST_F(Sequences, StopAndCancelStillReachLaterOnesAfterEarlierOnesEnded) {
+  s->startSequence(s->FrameWait());
+  s->invoke("Call", 0);
+  frames(2);
+  ASSERT_EQ(s->calls, 1);
+  ASSERT_EQ(s->runningSequenceCount(), 0);
+  s->startSequence("Forever");
+  s->invokeRepeating("Repeat", 0.1f, 0.1f);
+  s->stopAllSequences();
+  s->cancelInvoke();
+  frames(30);
+  EXPECT_EQ(s->steps, (std::vector<std::string>{"next frame"}));
+  EXPECT_EQ(s->repeats, 0);
+  EXPECT_EQ(e.scheduler().sequenceCount(), 0u);
+}
+
 TEST_F(Sequences, StartingOnAnInactiveObjectIsRefused) {
   obj.setActive(false);
   s->startSequence(s->GameWait(), "GameWait");

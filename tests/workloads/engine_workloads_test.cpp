@@ -31,7 +31,9 @@ TEST_P(EngineWorkloads, MatchTheReference) {
   EXPECT_EQ(got.overlapping, want.overlapping);
   if (std::string(c.workload) == "room") {
     EXPECT_EQ(got.tweensActive, want.tweensActive);
-    if (c.frames <= 120) EXPECT_NEAR(got.tweenXSum, want.tweenXSum, 0.05 * static_cast<double>(want.tweensActive));
+    if (c.frames <= 120) {
+      EXPECT_NEAR(got.tweenXSum, want.tweenXSum, 0.05 * static_cast<double>(want.tweensActive));
+    }
   }
   EXPECT_TRUE(engine::log::lines().empty()) << engine::log::lines().front();
 }
