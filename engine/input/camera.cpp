@@ -75,6 +75,7 @@ void Camera::onDisable() { std::erase(cameras(), this); }
 Camera* Camera::main() {
   Camera* first = nullptr;
   for (Camera* c : cameras()) {
+    if (!c->gameObject().alive()) continue;  // a camera of another engine
     if (c->compareTag("MainCamera")) return c;
     if (!first) first = c;
   }

@@ -186,6 +186,8 @@ void RenderSystem::renderInto(Target& t) {
     const Color bg = cam->background;
     SDL_SetRenderDrawColor(r, toByte(bg.r), toByte(bg.g), toByte(bg.b), toByte(bg.a));
     SDL_RenderFillRect(r, &clip);
+    // Untextured geometry blends with the draw blend mode: put it back for the camera's items.
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 
     const float ppu = vh / (2.0f * cam->orthographicSize);
     const Vec2 centre = cam->gameObject().position().xy();

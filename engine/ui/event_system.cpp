@@ -118,7 +118,15 @@ void EventSystem::layoutAll() {
       engine_->guarded(*r, "layout", [r] { r->layout(); });
 }
 
-void EventSystem::onInput(Engine&) { layoutAll(); }
+void EventSystem::onInput(Engine&) {
+  layoutAll();
+  if (!pointerMoved_) return;
+  pointerMoved_ = false;
+  auto* control = static_cast<Selectable*>(engine_->component(pressed_));
+  if (!control) return;
+  control->inside_ = controlAt(hitTest(movedTo_).object) == control;
+  control->updateLook();
+}
 
 void EventSystem::onLateFrame(Engine&) {
   layoutAll();
@@ -236,7 +244,8 @@ void EventSystem::sendToPressed(Vec2 screen, int phase) {
 void EventSystem::pointerMove(Vec2 screen) {
   auto* control = static_cast<Selectable*>(engine_->component(pressed_));
   if (!control) return;
-  control->inside_ = controlAt(hitTest(screen).object) == control;
+  pointerMoved_ = true;
+  movedTo_ = screen;
   sendToPressed(screen, 1);
 }
 
@@ -246,6 +255,7 @@ void EventSystem::pointerUp(Vec2 screen) {
   sendToPressed(screen, 2);
   control = static_cast<Selectable*>(engine_->component(pressed_));
   pressed_ = {};
+  pointerMoved_ = false;
   if (!control) return;
   control->held_ = false;
   control->inside_ = false;

@@ -106,6 +106,11 @@ class EventSystem : public System, public PointerHandler {
   ComponentId pressed_{};
   ComponentId pressedCanvas_{};
   std::unordered_map<ObjectId, int> pickOrder_;  // canvas objects in draw order, at the last press
+  // Where the pointer last moved while a control was held; whether it is still over the control
+  // is worked out once per frame in onInput (a fast mouse sends many moves a frame, and each
+  // hit test walks every canvas).
+  bool pointerMoved_ = false;
+  Vec2 movedTo_{};
   std::uint32_t layoutPass_ = 0;
 };
 

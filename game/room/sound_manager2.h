@@ -10,13 +10,9 @@
 // them.
 #include <string>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/behaviour.h"
 #include "engine/ui/text.h"
-
-namespace engine {
-// Declared only: code that plays a source includes engine/audio/audio_source.h.
-class AudioSource;
-}  // namespace engine
 
 namespace game {
 

@@ -51,8 +51,12 @@ bool gRoomLoading = false;
 
 class SoundManager2Test : public ::testing::Test {
  protected:
-  void TearDown() override { game::roomLink = {}; }
+  // The room library fills the link in when it loads; a test's stand-in must not outlive the test.
+  void TearDown() override { game::roomLink = savedLink_; }
   engine::testing::Harness h{{.contentDir = content().dir()}};
+
+ private:
+  game::RoomLink savedLink_ = game::roomLink;
 };
 
 TEST_F(SoundManager2Test, HomeOverwritesTheCarriedTimeAndTheRoomTimerStartsFromIt) {

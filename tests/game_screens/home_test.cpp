@@ -2,6 +2,7 @@
 // scene each button asks for.
 #include <gtest/gtest.h>
 
+#include "engine/anim/animator.h"
 #include "engine/anim/particle_emitter.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
@@ -17,14 +18,6 @@ using engine::GameObject;
 using engine::Vec3;
 using engine::testing::Harness;
 using screens_test::ScreensContent;
-
-// The first component of `object` registered as `typeName` (the animator is looked up this way:
-// its header cannot share a file with the audio headers).
-engine::Component* componentOfType(GameObject object, const char* typeName) {
-  for (engine::Component* c : object.components())
-    if (c->type().name == typeName) return c;
-  return nullptr;
-}
 
 void expectAt(GameObject object, Vec3 expected) {
   Vec3 p = object.position();
@@ -81,10 +74,10 @@ TEST(HomeScreen, IntroStepsComeAtSixSevenAndEightSeconds) {
   h.advance(1.0);  // 7.1 s
   EXPECT_FALSE(water.get<engine::SpriteRenderer>()->enabled());
   EXPECT_TRUE(water.child(0).activeSelf());
-  EXPECT_FALSE(componentOfType(butter, "Animator")->enabled());
+  EXPECT_FALSE(butter.get<engine::Animator>()->enabled());
 
   h.advance(1.0);  // 8.1 s
-  EXPECT_TRUE(componentOfType(butter, "Animator")->enabled());
+  EXPECT_TRUE(butter.get<engine::Animator>()->enabled());
   h.advance(0.6);  // the princess's 1.5 s walk is over
   Vec3 local = princess.localPosition();
   EXPECT_NEAR(local.x, 4.75f, 1e-4);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/session/script.h"
+#include "engine/store/kv_store.h"
 #include "engine/testing/harness.h"
 #include "game/audio/sound_manager.h"
 #include "game/room/sound_manager2.h"
@@ -47,12 +48,18 @@ TEST(Boot, OpensHomeAfterAFractionalWaitOfThreeToFiveSeconds) {
 
 TEST(Boot, LeavesTheSurvivorsRunningOnTheHomeScreen) {
   engine::testing::Harness h({.contentDir = content().dir()});
+  h.store().setInt("TotalCoin", 70);
   ASSERT_TRUE(h.loadScene("Load"));
   h.advance(5.1);
   ASSERT_EQ(h.engine().sceneName(), "Home");
   ASSERT_TRUE(game::SoundManager::Instance.alive());
   ASSERT_TRUE(game::SoundManager2::Instance.alive());
   EXPECT_TRUE(game::SoundManager::Instance->bgSound->isPlaying());
+  // The HUD made by the boot scene shows the stored total and follows it when it changes.
+  EXPECT_EQ(game::SoundManager2::Instance->Coins->getText(), "70");
+  h.store().setInt("TotalCoin", 80);
+  h.frames(1);
+  EXPECT_EQ(game::SoundManager2::Instance->Coins2->getText(), "80");
   EXPECT_EQ(errorLines(h.log()), std::vector<std::string>{});
 }
 

@@ -46,9 +46,13 @@ FixtureContent& content() {
 
 class LoadSceneControlTest : public ::testing::Test {
  protected:
-  void TearDown() override { game::roomLink = {}; }
+  // The room library fills the link in when it loads; a test's stand-in must not outlive the test.
+  void TearDown() override { game::roomLink = savedLink_; }
   engine::Ref<LoadSceneControl> loaderIn() { return h.find("Loader").get<LoadSceneControl>(); }
   engine::testing::Harness h{{.contentDir = content().dir()}};
+
+ private:
+  game::RoomLink savedLink_ = game::roomLink;
 };
 
 TEST_F(LoadSceneControlTest, ChangesSceneAfterExactlyDelayTimeEvenFromAPausedRoom) {

@@ -291,6 +291,28 @@ TEST_F(RenderFixture, MeshDrawsColouredTrianglesAndSkipsBadIndices) {
   EXPECT_GT(frame().atScreen(545, 360).r, 0.8f);
 }
 
+// An untextured mesh at half alpha blends over the camera's background, on every camera and
+// whichever way quads are drawn (the background clear must not leave blending off).
+TEST_F(RenderFixture, HalfTransparentUntexturedMeshBlends) {
+  cam->background = kBlue;
+  GameObject second = e.createObject("Inset");
+  second.setPosition({0, 0, -10});
+  auto inset = second.add<Camera>();
+  inset->depth = 1;
+  inset->background = kGreen;
+  inset->viewport = {0, 0, 0.25f, 0.25f};
+  GameObject g = e.createObject("Veil");
+  auto mr = g.add<MeshRenderer>();
+  mr->setMesh({{-7, -4, 0}, {7, -4, 0}, {7, 4, 0}, {-7, 4, 0}}, {}, {0, 1, 2, 0, 2, 3});
+  mr->color = {1, 0, 0, 0.5f};
+  for (bool fast : {true, false}) {
+    e.system<RenderSystem>()->setSoftwareFastPaths(fast);
+    PixelImage img = frame();
+    EXPECT_TRUE(near(img.atScreen(640, 500), {0.5f, 0, 0.5f, 1}, 4)) << fast << str(img.atScreen(640, 500));
+    EXPECT_TRUE(near(img.atScreen(100, 50), {0.5f, 0.5f, 0, 1}, 4)) << fast << str(img.atScreen(100, 50));
+  }
+}
+
 TEST_F(RenderFixture, WorldTextDrawsCentredOnItsObject) {
   GameObject g = e.createObject("Label");
   auto t = g.add<WorldText>();

@@ -2,6 +2,7 @@
 // camera canvas, with the layout, groups, fills and drawing they depend on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -291,6 +292,27 @@ TEST_F(Ui, AClickIsAPressAndAReleaseOverTheSameButton) {
   EXPECT_EQ(EventSystem::current()->currentSelected(), play.gameObject());
   tap({100, 100});  // a press on nothing clears the selection
   EXPECT_FALSE(EventSystem::current()->currentSelected());
+}
+
+// The pressed look lasts while the finger is on the button, and a fast mouse sending many moves
+// in one frame costs about as much as one move (the hit test walks every element).
+TEST_F(Ui, ThePressedLookFollowsTheFramesLastPointerMove) {
+  auto play = button("Play", canvasObject, {0, 0});
+  e.step(kFrame);
+  e.input().pointerDown({640, 360});
+  e.step(kFrame);
+  EXPECT_EQ(play->state(), Selectable::State::Pressed);
+  e.input().pointerMove({1000, 600});
+  e.step(kFrame);
+  EXPECT_NE(play->state(), Selectable::State::Pressed);
+  e.input().pointerMove({1000, 600});
+  e.input().pointerMove({650, 365});  // the frame's last move decides
+  e.step(kFrame);
+  EXPECT_EQ(play->state(), Selectable::State::Pressed);
+
+  e.input().pointerUp({640, 360});
+  e.step(kFrame);
+  EXPECT_EQ(play->state(), Selectable::State::Highlighted);
 }
 
 TEST_F(Ui, AButtonThatIsNotInteractableTakesThePressButDoesNotClick) {
