@@ -8,6 +8,12 @@
 
 namespace engine {
 
+namespace {
+// Waits and delays are given in float seconds: 0.1f is a hair over 0.1, which would push a wait
+// of six 1/60 s frames to a seventh. Ten microseconds of slack is far below any frame.
+constexpr double kDueTolerance = 1e-5;
+}  // namespace
+
 namespace detail {
 void suspendCurrent(std::coroutine_handle<> leaf, WaitRequest request) {
   Engine::current().scheduler().suspendCurrent(leaf, std::move(request));
@@ -55,8 +61,8 @@ bool Scheduler::isDue(const Record& r) const {
   const Time& t = engine_.time();
   if (t.frameCount < r.readyFrame) return false;
   switch (r.wait.kind) {
-    case detail::WaitKind::GameTime: return t.gameTime + 1e-9 >= r.wakeAt;
-    case detail::WaitKind::RealTime: return t.realTime + 1e-9 >= r.wakeAt;
+    case detail::WaitKind::GameTime: return t.gameTime + kDueTolerance >= r.wakeAt;
+    case detail::WaitKind::RealTime: return t.realTime + kDueTolerance >= r.wakeAt;
     case detail::WaitKind::NextFrame: return true;
     case detail::WaitKind::Until: return !r.wait.predicate || r.wait.predicate();
     case detail::WaitKind::Operation: return !r.wait.operation || r.wait.operation->isDone();
@@ -192,7 +198,7 @@ void Scheduler::forget(ComponentId owner) {
 }
 
 void Scheduler::runDue() {
-  const double now = engine_.time().gameTime + 1e-9;
+  const double now = engine_.time().gameTime + kDueTolerance;
   // Delayed calls: those due now, earliest first, then in the order they were made.
   std::vector<std::size_t> due;
   for (std::size_t i = 0; i < calls_.size(); ++i)

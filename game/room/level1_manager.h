@@ -1,0 +1,165 @@
+#pragma once
+// Level1Manager: the room controller, one per room scene, reached through Instance. It sets the
+// room up when the scene starts (the magnifier slides in, the tip and the HUD show, the portrait
+// is restored from the store), shows the room's lines in the dialogue box timed by the room's
+// voice clip, and offers the navigation and music buttons. The room mechanics (tools, trash,
+// dust, the portrait search, decoration) are operations of this same class, added by their own
+// files beside this one; the fields they use are all declared here already.
+//
+// Other parts of the game are reached without linking them: the scene loader
+// (`LoadSceneControl`) and the ad service (`AdmobAds`) by their registered type names, called by
+// method name; the HUD (SoundManager2) and the sound cues (SoundManager) through their Instance,
+// and only when they exist.
+//
+// The scene must provide "DialogueCanvas" (children 0 and 1: shown at start; child 2 the dialogue
+// box with the three labels on its children 2, 3 and 4; child 3 the portrait button),
+// "nextLevelButton", "shaddedParts" (32 children), `Grid` with a child 0 and `Magnifierbg` with a
+// child 0. Main thread only.
+#include <string>
+#include <vector>
+
+#include "engine/anim/particle_emitter.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/math.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/image.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+
+namespace game {
+
+class Level1Manager : public engine::Behaviour {
+  ENGINE_COMPONENT(Level1Manager)
+  // The controller of the room in play; reads as absent once its scene is gone.
+  static inline engine::Ref<Level1Manager> Instance;
+
+  // ---- Fields, in declaration order ("scene": set by the scene, read by code) -------------
+  engine::GameObject Magnifierbg;     // scene: magnifier holder; child 0 is the magnifier
+  engine::GameObject MagnifierbgPos;  // scene: where the holder comes to rest (world)
+  engine::Ref<engine::Text> DialogueText, DialogueText2, DialogueText3;  // the dialogue labels
+  engine::Ref<engine::Component> loadCtrl;  // the scene's first LoadSceneControl, found when created
+  engine::GameObject NextButtonLevel;  // "nextLevelButton", found on the first frame
+  engine::GameObject PuzzleButton;     // child 3 of "DialogueCanvas": opens the portrait
+  std::vector<engine::SpriteRef> ShaddedSprites;  // 32 shaded outlines, from "shaddedParts"
+  std::vector<engine::SpriteRef> ActualSprites;   // scene: 32 real piece pictures
+  std::vector<engine::Ref<engine::Image>> PuzzleImages;  // the portrait's 32 slot images
+  bool Loading = false;  // a navigation button started a loader change (stops the HUD timer)
+  std::string sceneName;  // the active scene's name, taken on the first frame
+  engine::Ref<engine::ParticleEmitter> StarEffect;  // scene: sparkle at each cleaned object
+  engine::GameObject HiddenCounter;  // scene: found-pieces badge picture (an Image)
+  int counter = 0;                   // pieces found in this visit
+  bool isPuzzleComplete = false;     // the fourth piece of this visit is placed
+  engine::GameObject LeftSwitch, RightSwitch;  // scene: the covers; closed at x = -/+4.5, open at -/+14
+  engine::GameObject puzzleWorking;  // scene: the portrait view
+  std::vector<engine::SpriteRef> Counting;  // scene: badge pictures, index = pieces found
+  engine::GameObject GridPos, Grid;  // scene: resting place and object of the tool bar
+  std::vector<engine::GameObject> GridButtons, GridButtonsPos;  // scene: tool buttons, their places
+  engine::GameObject DustBin;                 // scene
+  std::vector<engine::GameObject> Binitems;   // scene: the trash items
+  std::vector<engine::Ref<engine::AudioSource>> SpeakingSound;  // scene: unused by code
+  engine::Ref<engine::ParticleEmitter> FullScreenEffect;        // scene
+  std::vector<engine::GameObject> Tools;  // scene: 1 brush, 2 wiper, 3 cloth, 4 optional; 0 unused
+  std::vector<int> intList;               // unused by code
+  std::vector<engine::GameObject> Circles;  // the hint circles shown now
+  int BinCounter = 0;
+  std::vector<engine::GameObject> InnerBinItem;  // scene: pictures inside the bin
+  std::vector<engine::GameObject> Dusts;         // scene: the dust spots
+  int NumberOfItems = 8;                         // trash items that finish the trash stage
+  engine::Ref<engine::Slider> statusSlider;      // scene: the progress bar
+  float fillValue = 0;
+  float SliderSpeed = 0;  // scene: interpolation factor of the bar
+  float alphaValue = 0;
+  engine::Color cl{};
+  int dustCounter = 0;
+  float BarFinalVaue = 0.05f;
+  std::vector<engine::GameObject> Waters;  // scene: the puddles
+  int dustLimit = 21;
+  std::string FirstDialogue;   // scene, then code: the line to show next
+  std::string FirstDialogue2;  // scene: unused by code
+  engine::GameObject Dialogue;  // child 2 of "DialogueCanvas": the dialogue box
+  engine::GameObject Indication;  // scene: hint pointer
+  std::vector<engine::GameObject> GardenTool;  // scene
+  bool isLib = false;  // the next line goes on the first label only
+  int BinCounter1 = 0;
+  std::vector<engine::GameObject> InnerBinItem1;  // scene
+  engine::GameObject GardenBox;                    // scene
+  engine::GameObject chair, chairShadow, StatueShadow, Statue, flower, flowerShadow;  // scene
+  std::vector<engine::GameObject> VaseFlowers;     // scene
+  engine::GameObject tool1, tool2, tool3;          // scene: garden tool outlines
+  engine::GameObject VaseFlowerShadow1, VaseFlowerShadow2, VaseFlowerShadow3, VaseFlowerShadow4;
+  int vaseFlowerCounter = 0;
+  std::vector<engine::GameObject> GridButtons1, GridButtonsPos1;  // scene: decoration bar
+  engine::GameObject DecoGrid;                                     // scene
+  std::vector<engine::GameObject> SubGrids;                        // scene: option panels
+  engine::GameObject Table, fountain, floor, Bench1, Bench2, chair1, chair2;  // scene
+  engine::SpriteRef Glow, simple;  // scene: chosen and plain slot frame pictures
+  bool DoubleDialogue = false;     // set for some lines; no visible effect
+  engine::GameObject FlowEffect;   // child 0 of Grid, taken when created
+  engine::SpriteRef SoundOn, SoundOff;  // scene: music button icons
+  bool isSound = false;  // what the music button does on its next click
+  std::vector<std::string> wordsArray;  // the characters of the current line, one each
+  engine::ClipRef Audio;                // the voice clip of the current line
+  engine::Ref<engine::Text> Time1, Time2, Time3, Coin1, Coin2, Coin3;  // scene: reward card
+  engine::GameObject GameDonePop, Portrait;                           // scene
+
+  // Seconds the line stays up after its clip; cover positions (world x); portrait slots.
+  static constexpr float kLineHoldSeconds = 1.2f;
+  static constexpr float kCoverClosedX = 4.5f;
+  static constexpr float kCoverOpenX = 14.0f;
+  static constexpr int kPortraitSlots = 32;
+
+  // Sets Instance, finds the loader, stops the cue holder's music, takes FlowEffect and makes
+  // the magnifier a weightless body. Runs before any object of the scene has its first frame.
+  void onCreate() override;
+  // The room's set-up (see level1_manager.cpp).
+  void onFirstFrame() override;
+
+  // ---- Dialogue -------------------------------------------------------------------------
+  // Puts `tempArray` on DialogueText (and on the two others unless isLib) and fills wordsArray
+  // with its characters (UTF-8 aware: "’" is one entry).
+  void FillArray(std::string tempArray);
+  // Timed sequence: plays the room's voice (0: first, else second) and keeps the filled line up
+  // for the clip's length plus 1.2 s, then hides the box.
+  engine::Sequence StartDialogue(int DialogueNumber);
+  // The whole pattern every caller follows: FirstDialogue = line, box shown, filled, timed.
+  void speakLine(const std::string& line, int DialogueNumber);
+  // The per-room case number (the dialogue and decoration tables); -1 outside the rooms.
+  static int roomCase(const std::string& scene);
+
+  // ---- Navigation and music (buttons) ----------------------------------------------------
+  void ToBedRoom();
+  void ToLivingRoom();
+  void ToKitchen();
+  void ToLibrary();
+  void ToWashRoom();
+  void ToDiningRoom();
+  void Garden();
+  void GoToNextLevel();  // always "LivingRoom"
+  // Home button: hides the portrait button and the HUD totals, then LoadSelection.
+  void home();
+  void LoadLevel(std::string SceneName1);
+  // Timed sequences: close the covers, wait 0.7 s, load the scene directly (no loader).
+  engine::Sequence LoadSelection();
+  engine::Sequence LoadSelection2(std::string SceneName);
+  // Music button: the first click stops the music and shows SoundOff, the next plays it again.
+  void SoundSwitch();
+
+  // ---- Portrait view and tool bar --------------------------------------------------------
+  // The tool bar slides in (the search is over or skipped). Timed sequence.
+  engine::Sequence showGrid();
+  void PuzzleOn();   // opens the portrait for viewing
+  void PuzzleOff();  // closes it
+  // Highlights `temp`'s frame in its bar with Glow and moves FlowEffect onto it.
+  void ApplyGlow(engine::GameObject temp);
+
+ private:
+  void changeScene(const std::string& target);
+  void closeCovers();
+  void restorePortrait();
+  void showProgressMarks();
+  engine::Ref<engine::AudioSource> roomVoice(int DialogueNumber) const;
+};
+
+}  // namespace game

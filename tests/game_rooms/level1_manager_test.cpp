@@ -1,0 +1,331 @@
+// The room controller: the set-up a room opens with, the portrait restored from the store, the
+// dialogue's timing, the navigation buttons and the music button. Buttons are tapped as a player
+// taps them; the dialogue is spoken by calling it, as the cleaning stages do.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/store/kv_store.h"
+#include "engine/testing/harness.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/audio/sound_manager.h"
+#include "game/room/level1_manager.h"
+#include "game/room/sound_manager2.h"
+#include "game/shell/room_link.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::GameObject;
+using engine::testing::Harness;
+using game::Level1Manager;
+
+// The game's content with the terrace and the room selection, and a bare stand-in scene for
+// every other room, so a navigation button's scene change can be seen to happen.
+class RoomContent {
+ public:
+  RoomContent() {
+    std::string pattern = (fs::temp_directory_path() / "cb_rooms_XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary content folder");
+    dir_ = pattern;
+    const fs::path game = CB_CONTENT_DIR;
+    for (const char* part : {"art", "prefabs", "anims", "sounds"})
+      if (fs::exists(game / part)) fs::create_directory_symlink(game / part, fs::path(dir_) / part);
+    fs::create_directory(fs::path(dir_) / "scenes");
+    for (const char* scene : {"Terrace.json", "LevelSelection.json"})
+      fs::create_symlink(game / "scenes" / scene, fs::path(dir_) / "scenes" / scene);
+    for (const char* name : {"LivingRoom", "BedRoom", "Library", "DiningRoom", "Kitchen", "WashRoom", "Garden"})
+      std::ofstream(fs::path(dir_) / "scenes" / (std::string(name) + ".json"))
+          << R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+                              "components": [{"type": "Camera"}]}]})";
+  }
+  ~RoomContent() {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  engine::testing::HarnessOptions options() const {
+    engine::testing::HarnessOptions o;
+    o.contentDir = dir_;
+    return o;
+  }
+
+ private:
+  std::string dir_;
+};
+
+// A bare room on the skeleton, loaded under `sceneName`.
+std::string bareRoom() {
+  return R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+    {"prefab": "Room"}]})";
+}
+
+std::string spriteName(GameObject object) { return object.get<engine::Image>()->spriteName(); }
+
+void expectNear(GameObject object, engine::Vec3 expected) {
+  engine::Vec3 p = object.position();
+  EXPECT_NEAR(p.x, expected.x, 1e-3) << object.name();
+  EXPECT_NEAR(p.y, expected.y, 1e-3) << object.name();
+}
+
+TEST(RoomSetUp, TheTerraceOpensWithTheMagnifierAtItsMarkerTheHudShownAndTheRoomMarkedEntered) {
+  RoomContent content;
+  Harness h(content.options());
+  ASSERT_TRUE(h.loadScene("Terrace"));
+  h.advance(1.2);  // the magnifier's slide takes 1 s
+
+  ASSERT_TRUE(Level1Manager::Instance.alive());
+  Level1Manager& room = *Level1Manager::Instance;
+  expectNear(room.Magnifierbg, room.MagnifierbgPos.position());
+  EXPECT_EQ(h.store().getInt("a", 0), 1);
+  ASSERT_TRUE(game::SoundManager2::Instance.alive());
+  EXPECT_TRUE(game::SoundManager2::Instance->Tip.activeInHierarchy());
+  EXPECT_TRUE(game::SoundManager2::Instance->TotalTime.activeInHierarchy());
+  EXPECT_TRUE(game::SoundManager2::Instance->TotalCoins.activeInHierarchy());
+  // The panel's button groups are up, the dialogue box waits for a line, the next-level button shows.
+  GameObject panel = h.find("DialogueCanvas");
+  EXPECT_TRUE(panel.child(0).activeSelf());
+  EXPECT_TRUE(panel.child(1).activeSelf());
+  EXPECT_FALSE(room.Dialogue.activeSelf());
+  EXPECT_EQ(room.DialogueText.gameObject(), room.Dialogue.child(2));
+  EXPECT_TRUE(room.NextButtonLevel.activeSelf());
+  EXPECT_EQ(room.sceneName, "Terrace");
+  EXPECT_FALSE(room.Loading);
+  EXPECT_EQ(spriteName(room.HiddenCounter), "room_count_0");
+  // The magnifier takes part in contacts without falling.
+  expectNear(room.Magnifierbg.child(0), room.Magnifierbg.position() + engine::Vec3{0, 0.1f, 0});
+  // The loader and the HUD see the room through the shell's link.
+  ASSERT_TRUE(game::roomLink.roomExists());
+  EXPECT_EQ(game::roomLink.puzzleButton(), room.PuzzleButton);
+  EXPECT_EQ(room.PuzzleButton, panel.child(3));
+}
+
+TEST(RoomSetUp, TheGardenHidesTheNextLevelButtonAndOtherRoomsShowIt) {
+  struct Case {
+    const char* scene;
+    bool shown;
+  };
+  for (Case c : {Case{"Garden", false}, Case{"Kitchen", true}}) {
+    RoomContent content;
+    Harness h(content.options());
+    ASSERT_TRUE(h.loadSceneText(bareRoom(), c.scene));
+    h.frames(2);
+    EXPECT_EQ(Level1Manager::Instance->NextButtonLevel.activeSelf(), c.shown) << c.scene;
+  }
+}
+
+TEST(RoomSetUp, ThePortraitShowsThePlacedPiecesAndOneMarkPerFinishedRoom) {
+  RoomContent content;
+  Harness h(content.options());
+  h.store().setInt("Piece03", 1);
+  h.store().setInt("Piece32", 1);
+  h.store().setInt("Piece05", 7);  // neither placed nor missing: the slot keeps its picture
+  h.store().setInt("SliderVal", 2);
+  ASSERT_TRUE(h.loadScene("Terrace"));
+  h.frames(2);
+
+  Level1Manager& room = *Level1Manager::Instance;
+  ASSERT_EQ(room.PuzzleImages.size(), 32u);
+  ASSERT_EQ(room.ShaddedSprites.size(), 32u);
+  for (int i = 0; i < 32; ++i) {
+    const std::string name = room.PuzzleImages[i].gameObject().name();
+    const bool placed = name == "Piece03" || name == "Piece32";
+    EXPECT_EQ(room.PuzzleImages[i]->spriteName(), placed ? "room_piece" : "room_piece_shade") << name;
+  }
+  GameObject marks = room.puzzleWorking.child(2);
+  EXPECT_TRUE(marks.child(0).activeSelf());
+  EXPECT_TRUE(marks.child(1).activeSelf());
+  EXPECT_FALSE(marks.child(2).activeSelf());
+}
+
+TEST(RoomSetUp, MoreFinishedRoomsThanMarksIsLoggedAndTheSetUpGoesOn) {
+  RoomContent content;
+  Harness h(content.options());
+  h.store().setInt("SliderVal", 9);  // eight marks
+  h.store().setInt("Terrace", 1);
+  ASSERT_TRUE(h.loadScene("Terrace"));
+  h.frames(2);
+  EXPECT_TRUE(h.logContains("Level1Manager: portrait marks"));
+  // What comes after the marks still ran: the finished room reopens at the tool bar.
+  EXPECT_TRUE(Level1Manager::Instance->isSequenceRunning("showGrid"));
+}
+
+TEST(RoomSetUp, AFinishedRoomSkipsTheSearchAndBringsInTheToolBar) {
+  RoomContent content;
+  Harness h(content.options());
+  h.store().setInt("Terrace", 1);
+  ASSERT_TRUE(h.loadScene("Terrace"));
+  h.advance(2.0);
+
+  Level1Manager& room = *Level1Manager::Instance;
+  expectNear(room.Grid, room.GridPos.position());
+  EXPECT_FALSE(room.Magnifierbg.activeSelf());
+  EXPECT_FALSE(room.puzzleWorking.activeSelf());
+  EXPECT_EQ(spriteName(room.HiddenCounter), "room_count_4");
+  EXPECT_TRUE(room.PuzzleButton.activeSelf());
+  EXPECT_EQ(h.store().getInt("a", 0), 1);
+}
+
+TEST(RoomSetUp, ThePortraitButtonOpensThePortraitAndItsCloseButtonClosesIt) {
+  RoomContent content;
+  Harness h(content.options());
+  ASSERT_TRUE(h.loadScene("Terrace"));
+  h.advance(0.5);
+  Level1Manager& room = *Level1Manager::Instance;
+  GameObject totals = game::SoundManager2::Instance->TotalCoins;
+
+  h.tap("Room/DialogueCanvas/PuzzleButton");  // connected by the set-up, not by the scene
+  EXPECT_TRUE(room.puzzleWorking.activeSelf());
+  EXPECT_TRUE(room.puzzleWorking.child(1).activeSelf());
+  EXPECT_FALSE(room.PuzzleButton.get<engine::Image>()->enabled());
+  EXPECT_FALSE(totals.activeSelf());
+  EXPECT_FALSE(room.puzzleWorking.child(0).child(3).activeSelf());  // loose pieces wait for the search
+
+  h.tap("Room/PuzzleCanvas/CloseButton");
+  EXPECT_FALSE(room.puzzleWorking.activeSelf());
+  EXPECT_TRUE(room.PuzzleButton.get<engine::Image>()->enabled());
+  EXPECT_TRUE(totals.activeSelf());
+}
+
+// ---- Dialogue -----------------------------------------------------------------------------
+
+// A silent clip of `seconds`.
+engine::ClipRef clipOf(float seconds) {
+  return engine::AudioClip::create("test_voice", 1000, 1, std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 1000)));
+}
+
+TEST(RoomDialogue, AFortyCharacterLineWithAFourSecondClipStaysUpForFivePointTwoSeconds) {
+  RoomContent content;
+  Harness h(content.options());
+  ASSERT_TRUE(h.loadScene("Terrace"));
+  h.frames(2);
+  game::SoundManager2::Instance->terraceFirst->setClip(clipOf(4.0f));
+  Level1Manager& room = *Level1Manager::Instance;
+
+  const std::string line = "It’s a sunny day on the terrace, hooray!";  // 40 characters, 42 bytes
+  room.speakLine(line, 0);
+  EXPECT_EQ(room.wordsArray.size(), 40u);
+  EXPECT_EQ(room.wordsArray[2], "’");
+  for (const auto& label : {room.DialogueText, room.DialogueText2, room.DialogueText3}) EXPECT_EQ(label->getText(), line);
+  EXPECT_TRUE(room.Dialogue.activeSelf());
+  EXPECT_TRUE(game::SoundManager2::Instance->terraceFirst->isPlaying());
+
+  h.advance(5.1);
+  EXPECT_TRUE(room.Dialogue.activeSelf());
+  EXPECT_EQ(room.DialogueText->getText(), line);
+  h.advance(0.2);
+  EXPECT_FALSE(room.Dialogue.activeSelf());
+  EXPECT_EQ(room.DialogueText->getText(), "");
+  EXPECT_TRUE(room.wordsArray.empty());
+}
+
+TEST(RoomDialogue, TheSecondVoiceTimesOtherLinesAndTheLibraryFlagKeepsTheLineOnTheFirstLabel) {
+  RoomContent content;
+  Harness h(content.options());
+  ASSERT_TRUE(h.loadScene("Terrace"));
+  h.frames(2);
+  game::SoundManager2::Instance->terraceFirst->setClip(clipOf(4.0f));
+  game::SoundManager2::Instance->terraceSecond->setClip(clipOf(1.0f));
+  Level1Manager& room = *Level1Manager::Instance;
+
+  room.isLib = true;
+  room.speakLine("These books.", 1);
+  EXPECT_EQ(room.DialogueText->getText(), "These books.");
+  EXPECT_EQ(room.DialogueText2->getText(), "");
+  EXPECT_EQ(room.DialogueText3->getText(), "");
+  EXPECT_EQ(room.Audio, game::SoundManager2::Instance->terraceSecond->clip());
+  h.advance(2.3);  // 1 s clip + 1.2 s
+  EXPECT_FALSE(room.Dialogue.activeSelf());
+}
+
+TEST(RoomDialogue, ALineWithoutAVoiceClipIsLoggedAndStaysUpOnlyTheReadingPause) {
+  RoomContent content;
+  Harness h(content.options());
+  ASSERT_TRUE(h.loadScene("Terrace"));
+  h.frames(2);
+  game::SoundManager2::Instance->terraceFirst->setClip(nullptr);  // a HUD made before the room's voices
+  Level1Manager& room = *Level1Manager::Instance;
+
+  room.speakLine("Finally! It’s clean and it already looks better!", 0);
+  EXPECT_TRUE(h.logContains("no voice clip for line 0 in \"Terrace\""));
+  h.advance(1.1);
+  EXPECT_TRUE(room.Dialogue.activeSelf());
+  h.advance(0.2);
+  EXPECT_FALSE(room.Dialogue.activeSelf());
+}
+
+// ---- Navigation and music -------------------------------------------------------------------
+
+TEST(RoomNavigation, EachRoomButtonCarriesTheVisitTimeAndChangesThroughTheLoader) {
+  struct Case {
+    const char* button;
+    const char* target;
+  };
+  const Case cases[] = {{"RoomButtons/ToLivingRoom", "LivingRoom"}, {"RoomButtons/ToBedRoom", "BedRoom"},
+                        {"RoomButtons/ToLibrary", "Library"},       {"RoomButtons/ToDiningRoom", "DiningRoom"},
+                        {"RoomButtons/ToKitchen", "Kitchen"},       {"RoomButtons/ToWashRoom", "WashRoom"},
+                        {"RoomButtons/ToGarden", "Garden"},         {"nextLevelButton", "LivingRoom"}};
+  for (const Case& c : cases) {
+    RoomContent content;
+    Harness h(content.options());
+    h.store().setFloat("s", 100.0f);
+    ASSERT_TRUE(h.loadScene("Terrace"));
+    h.advance(2.0);
+    h.tap(std::string("Room/DialogueCanvas/") + c.button);
+    // Overwritten with this visit's time, not added to the carried one.
+    EXPECT_NEAR(h.store().getFloat("s", -1), 2.0f, 0.2f) << c.button;
+    EXPECT_TRUE(Level1Manager::Instance->Loading) << c.button;
+    // The loader hides the panel's button groups and changes after its delay.
+    EXPECT_FALSE(h.find("DialogueCanvas").child(0).activeSelf()) << c.button;
+    h.advance(0.6);
+    EXPECT_EQ(h.engine().sceneName(), c.target) << c.button;
+  }
+}
+
+TEST(RoomNavigation, TheHomeButtonClosesTheCoversAndLoadsTheRoomSelection) {
+  RoomContent content;
+  Harness h(content.options());
+  h.store().setFloat("s", 100.0f);
+  ASSERT_TRUE(h.loadScene("Terrace"));
+  h.advance(1.0);
+  Level1Manager& room = *Level1Manager::Instance;
+  GameObject left = room.LeftSwitch, right = room.RightSwitch;
+  h.tap("Room/DialogueCanvas/MenuButtons/HomeButton");
+  EXPECT_FALSE(room.PuzzleButton.activeSelf());
+  EXPECT_FALSE(game::SoundManager2::Instance->TotalTime.activeSelf());
+
+  h.advance(0.55);
+  expectNear(left, {-4.5f, 0, 0});
+  expectNear(right, {4.5f, 0, 0});
+  EXPECT_EQ(h.engine().sceneName(), "Terrace");  // the covers stay closed 0.2 s more
+  h.advance(0.2);
+  EXPECT_EQ(h.engine().sceneName(), "LevelSelection");
+  EXPECT_FLOAT_EQ(h.store().getFloat("s", -1), 100.0f);  // a direct change carries no time
+}
+
+TEST(RoomNavigation, TheMusicButtonStopsTheMusicFirstThenPlaysItAgain) {
+  RoomContent content;
+  Harness h(content.options());
+  ASSERT_TRUE(h.loadScene("Terrace"));
+  h.advance(0.5);
+  ASSERT_TRUE(game::SoundManager::Instance.alive());
+  auto music = game::SoundManager::Instance->bgSound;
+  ASSERT_TRUE(music->isPlaying());  // the tip restarted it
+  const char* button = "Room/DialogueCanvas/MenuButtons/SoundButton";
+
+  h.tap(button);
+  EXPECT_FALSE(music->isPlaying());
+  EXPECT_EQ(spriteName(h.find(button)), "select_sound_off");
+  h.tap(button);
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_EQ(spriteName(h.find(button)), "select_sound_on");
+}
+
+}  // namespace
