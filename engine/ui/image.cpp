@@ -71,7 +71,10 @@ void radialFill(UiMesh& out, const Rect& r, float start, float sweep) {
     if (u < 0) u += 2 * kPi;
     if (u > 1e-6f && u < amount - 1e-6f) between[count++] = u;
   }
-  std::sort(between.begin(), between.begin() + count);
+  // At most four corners: an insertion sort (std::sort here trips a false -Warray-bounds at -O2).
+  for (int i = 1; i < count; ++i)
+    for (int j = i; j > 0 && between[static_cast<std::size_t>(j)] < between[static_cast<std::size_t>(j - 1)]; --j)
+      std::swap(between[static_cast<std::size_t>(j)], between[static_cast<std::size_t>(j - 1)]);
   std::vector<Vec2> rim;
   rim.push_back(edgePoint(centre, half, start));
   for (int i = 0; i < count; ++i) rim.push_back(edgePoint(centre, half, start + dir * between[i]));
