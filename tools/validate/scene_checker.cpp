@@ -1,0 +1,244 @@
+#include "tools/validate/scene_checker.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/registry.h"
+#include "tools/validate/field_probes.h"
+
+namespace validate {
+
+using engine::GameObject;
+using nlohmann::json;
+
+namespace {
+
+bool hasComponent(GameObject object, const std::string& type) {
+  for (engine::Component* c : object.components())
+    if (c->type().name == type) return true;
+  return false;
+}
+
+engine::Component* componentOf(GameObject object, const std::string& type) {
+  for (engine::Component* c : object.components())
+    if (c->type().name == type) return c;
+  return nullptr;
+}
+
+GameObject findBelow(GameObject root, const std::string& name) {
+  for (int i = 0; i < root.childCount(); ++i) {
+    GameObject child = root.child(i);
+    if (child.name() == name) return child;
+    if (GameObject found = findBelow(child, name)) return found;
+  }
+  return {};
+}
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// "1 child", "3 children", "2 entries", "4 objects".
+std::string plural(std::size_t n, const std::string& word) {
+  if (n == 1) return "1 " + word;
+  if (word == "child") return std::to_string(n) + " children";
+  if (word == "entry") return std::to_string(n) + " entries";
+  return std::to_string(n) + " " + word + "s";
+}
+
+}  // namespace
+
+SceneChecker::SceneChecker(engine::Engine& engine, std::string file, std::vector<Breach>& out)
+    : engine_(engine), file_(std::move(file)), out_(out), objects_(engine.allObjects()) {}
+
+void SceneChecker::fail(std::string object, std::string what) {
+  out_.push_back({file_, std::move(object), std::move(what)});
+}
+
+GameObject SceneChecker::resolvePath(const std::string& path) const {
+  std::string rest = path.starts_with('/') ? path.substr(1) : path;
+  const std::size_t slash = rest.find('/');
+  const std::string rootName = rest.substr(0, slash);
+  for (GameObject root : engine_.roots()) {
+    if (root.name() != rootName) continue;
+    if (slash == std::string::npos) return root;
+    if (GameObject found = root.findChild(rest.substr(slash + 1))) return found;
+  }
+  return {};
+}
+
+std::vector<GameObject> SceneChecker::select(const std::string& selector, const std::string& value,
+                                             bool activeOnly) const {
+  std::vector<GameObject> out;
+  for (GameObject o : objects_) {
+    if (activeOnly && !o.activeInHierarchy()) continue;
+    const bool match = selector == "tag"     ? o.tag() == value
+                       : selector == "named" ? o.name() == value
+                                             : hasComponent(o, value);
+    if (match) out.push_back(o);
+  }
+  return out;
+}
+
+void SceneChecker::run(const json& check) {
+  if (check.contains("find") || check.contains("path")) {
+    const bool byName = check.contains("find");
+    const std::string wanted = byName ? check["find"] : check["path"];
+    GameObject object;
+    if (byName) {
+      // The game finds active objects by name; an object that must be active is looked for the
+      // same way, so an inactive namesake earlier in the scene does not hide the real one.
+      const bool mustBeActive = check.value("active", false);
+      std::vector<GameObject> named = select("named", wanted, mustBeActive);
+      if (!named.empty()) object = named.front();
+      if (!object && mustBeActive && !select("named", wanted, false).empty()) {
+        fail(wanted, "is inactive, but the game finds it by name among active objects");
+        return;
+      }
+    } else {
+      object = resolvePath(wanted);
+    }
+    if (!object) {
+      if (!check.value("optional", false)) fail(wanted, byName ? "missing: no object has this name" : "missing: no object at this path");
+      return;
+    }
+    checkObject(object, check);
+    return;
+  }
+  std::string selector = check.contains("tag") ? "tag" : check.contains("named") ? "named" : "withComponent";
+  const std::string value = check[selector];
+  const std::vector<GameObject> found = select(selector, value, check.value("activeOnly", false));
+  const std::string label = selector == "tag"     ? "tag " + quoted(value)
+                            : selector == "named" ? "objects named " + quoted(value)
+                                                  : "component " + value;
+  if (check.contains("count")) {
+    const json& count = check["count"];
+    const std::size_t min = count.is_object() ? count.value("min", std::size_t{0}) : count.get<std::size_t>();
+    const std::size_t max = count.is_object() ? count.value("max", SIZE_MAX) : min;
+    const std::string has = plural(found.size(), "object") + (selector == "tag" ? " tagged" : selector == "named" ? "" : " with it");
+    if (found.size() < min || found.size() > max) {
+      std::string want = min == max            ? "exactly " + std::to_string(min)
+                         : found.size() < min  ? "at least " + std::to_string(min)
+                                               : "at most " + std::to_string(max);
+      fail(label, has + ", needs " + want);
+    }
+  }
+  if (check.contains("each"))
+    for (GameObject o : found) checkObject(o, check["each"]);
+}
+
+void SceneChecker::checkObject(GameObject object, const json& node) {
+  const std::string path = object.path();
+  if (node.contains("name") && object.name() != node["name"].get<std::string>())
+    fail(path, "should be named " + quoted(node["name"]));
+  if (node.contains("nameIn")) {
+    const auto names = node["nameIn"].get<std::vector<std::string>>();
+    if (std::find(names.begin(), names.end(), object.name()) == names.end())
+      fail(path, "its name is not one the game knows here");
+  }
+  if (node.contains("active") && object.activeInHierarchy() != node["active"].get<bool>())
+    fail(path, node["active"].get<bool>() ? "is inactive at start, but must be active" : "is active at start, but must be inactive");
+  if (node.contains("tagged") && object.tag() != node["tagged"].get<std::string>())
+    fail(path, "is tagged " + quoted(object.tag()) + ", needs " + quoted(node["tagged"]));
+  if (node.contains("components"))
+    for (const std::string type : node["components"])
+      if (!hasComponent(object, type))
+        fail(path, "has no " + type + (engine::Registry::instance().find(type) ? "" : " (no such component type is built yet)"));
+  const std::size_t children = static_cast<std::size_t>(object.childCount());
+  if (node.contains("childCount") && children != node["childCount"].get<std::size_t>())
+    fail(path, "has " + plural(children, "child") + ", needs exactly " + std::to_string(node["childCount"].get<std::size_t>()));
+  if (node.contains("minChildren") && children < node["minChildren"].get<std::size_t>())
+    fail(path, "has " + plural(children, "child") + ", needs at least " + std::to_string(node["minChildren"].get<std::size_t>()));
+  if (node.contains("child"))
+    for (const auto& [key, sub] : node["child"].items()) {
+      const std::size_t index = std::stoul(key);
+      if (index >= children)
+        fail(path, "child " + key + " is missing (" + plural(children, "child") + ")");
+      else
+        checkObject(object.child(static_cast<int>(index)), sub);
+    }
+  if (node.contains("childNamed"))
+    for (const auto& [name, sub] : node["childNamed"].items()) {
+      GameObject child;
+      for (int i = 0; i < object.childCount() && !child; ++i)
+        if (object.child(i).name() == name) child = object.child(i);
+      if (child)
+        checkObject(child, sub);
+      else
+        fail(path, "has no child named " + quoted(name));
+    }
+  if (node.contains("descendantNamed"))
+    for (const auto& [name, sub] : node["descendantNamed"].items()) {
+      if (GameObject below = findBelow(object, name))
+        checkObject(below, sub);
+      else
+        fail(path, "has nothing named " + quoted(name) + " below it");
+    }
+  if (node.contains("eachChild"))
+    for (int i = 0; i < object.childCount(); ++i) checkObject(object.child(i), node["eachChild"]);
+  if (node.contains("fields")) checkFields(object, node["fields"]);
+  if (node.contains("childNamesFrom")) checkChildNames(object, node["childNamesFrom"]);
+}
+
+void SceneChecker::checkFields(GameObject object, const json& types) {
+  const std::string path = object.path();
+  for (const auto& [type, fields] : types.items()) {
+    engine::Component* component = componentOf(object, type);
+    if (!component) {
+      fail(path, "has no " + type + " (its fields are checked)");
+      continue;
+    }
+    for (const auto& [field, rawSpec] : fields.items()) {
+      const FieldValue value = (*findFieldProbe(type, field))(*component);
+      const json spec = rawSpec.is_boolean() ? json{{"set", rawSpec.get<bool>()}} : rawSpec;
+      const std::string name = type + "." + field;
+      const std::size_t n = value.entries.size();
+      if (spec.contains("entries") && n != spec["entries"].get<std::size_t>())
+        fail(path, name + " has " + plural(n, "entry") + ", needs exactly " + std::to_string(spec["entries"].get<std::size_t>()));
+      if (spec.contains("minEntries") && n < spec["minEntries"].get<std::size_t>())
+        fail(path, name + " has " + plural(n, "entry") + ", needs at least " + std::to_string(spec["minEntries"].get<std::size_t>()));
+      if (spec.value("set", false)) {
+        if (value.list && n == 0) fail(path, name + " is empty");
+        for (std::size_t i = 0; i < n; ++i)
+          if (!value.entries[i].set)
+            fail(path, name + (value.list ? " entry " + std::to_string(i) : "") + " is not set" +
+                           (value.entries[i].label.empty() ? "" : ": " + value.entries[i].label));
+      }
+      if (spec.contains("setEntries"))
+        for (const std::size_t i : spec["setEntries"].get<std::vector<std::size_t>>())
+          if (i >= n || !value.entries[i].set) fail(path, name + " entry " + std::to_string(i) + (i >= n ? " is missing" : " is not set"));
+      if (spec.contains("entry"))
+        for (const auto& [key, sub] : spec["entry"].items()) {
+          const std::size_t i = std::stoul(key);
+          if (i < n && value.entries[i].object) checkObject(value.entries[i].object, sub);
+          else if (!spec.contains("setEntries")) fail(path, name + " entry " + key + " is not set");
+        }
+      if (spec.contains("each"))
+        for (const FieldEntry& e : value.entries)
+          if (e.object) checkObject(e.object, spec["each"]);
+    }
+  }
+}
+
+void SceneChecker::checkChildNames(GameObject object, const json& from) {
+  const std::string owner = from["find"], type = from["type"], field = from["field"];
+  const std::string source = type + "." + field + " on " + quoted(owner);
+  engine::Component* component = nullptr;
+  for (GameObject o : select("named", owner, false))
+    if ((component = componentOf(o, type))) break;
+  if (!component) {
+    fail(object.path(), "its children are named after " + source + ", which does not exist");
+    return;
+  }
+  const FieldValue value = (*findFieldProbe(type, field))(*component);
+  const std::size_t children = static_cast<std::size_t>(object.childCount());
+  if (value.entries.size() != children)
+    fail(object.path(), "has " + plural(children, "child") + " but " + source + " has " + plural(value.entries.size(), "entry"));
+  for (std::size_t i = 0; i < std::min(children, value.entries.size()); ++i) {
+    GameObject child = object.child(static_cast<int>(i));
+    const FieldEntry& e = value.entries[i];
+    if (!e.set || child.name() != e.label)
+      fail(child.path(), "is named " + quoted(child.name()) + " but entry " + std::to_string(i) + " of " + source +
+                             (e.set ? " is " + quoted(e.label) : " is not set" + (e.label.empty() ? "" : ": " + e.label)));
+  }
+}
+
+}  // namespace validate
