@@ -52,6 +52,7 @@ class Component {
   friend class Engine;
   ObjectId owner_{};
   ComponentId id_{};
+  const TypeInfo* typeInfo_ = nullptr;  // type(), kept when added so hot paths need no virtual call
   bool enabled_ = true;
   bool created_ = false;    // onCreate has run
   bool live_ = false;       // enabled and active in hierarchy (onEnable ran, onDisable not yet)

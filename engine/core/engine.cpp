@@ -420,6 +420,7 @@ Component* Engine::addComponent(ObjectId object, std::unique_ptr<Component> comp
   componentSlots_[index].component = c;
   c->id_ = ComponentId{index, componentSlots_[index].generation};
   c->owner_ = object;
+  c->typeInfo_ = &c->type();
   d.components.push_back(std::move(comp));
   if (!d.dormant && d.activeInHierarchy) activateComponent(*c);
   return component(ComponentId{index, componentSlots_[index].generation});

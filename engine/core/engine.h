@@ -171,7 +171,7 @@ class Engine {
   // taken first.
   template <class F>
   bool guarded(const Component& c, const char* callback, F&& f) {
-    const TypeInfo* type = &c.type();
+    const TypeInfo* type = c.typeInfo_ ? c.typeInfo_ : &c.type();
     const ObjectId object = c.objectId();
     try {
       f();
