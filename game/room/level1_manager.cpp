@@ -139,7 +139,12 @@ void Level1Manager::describe(TypeBuilder<Level1Manager>& t) {
       .method("showGrid", &Level1Manager::showGrid)
       .method("PuzzleOn", &Level1Manager::PuzzleOn)
       .method("PuzzleOff", &Level1Manager::PuzzleOff)
-      .method("ApplyGlow", &Level1Manager::ApplyGlow);
+      .method("ApplyGlow", &Level1Manager::ApplyGlow)
+      .method("Founded", &Level1Manager::Founded)
+      .method("DestroyHidden", &Level1Manager::DestroyHidden)
+      .method("PiecesCounter", &Level1Manager::PiecesCounter)
+      .method("f1", &Level1Manager::f1)
+      .method("f2", &Level1Manager::f2);
 }
 ENGINE_REGISTER(Level1Manager)
 

@@ -154,6 +154,23 @@ class Level1Manager : public engine::Behaviour {
   // Highlights `temp`'s frame in its bar with Glow and moves FlowEffect onto it.
   void ApplyGlow(engine::GameObject temp);
 
+  // ---- Portrait search (level1_manager_search.cpp) -----------------------------------------
+  // A hidden piece was tapped, or the magnifier touched it 1 s ago: it spins and flies to the
+  // badge, then DestroyHidden counts it.
+  void Founded(engine::GameObject foundedObj);
+  // Timed sequence, one per found piece: counts it after 0.7 s; the fourth opens the portrait
+  // behind the covers and brings in the loose pieces.
+  engine::Sequence DestroyHidden(engine::GameObject temp);
+  // Loose piece `temp1` landed on its slot `temp`: stores the piece's flag, sparkles, counts.
+  void PieceMatch(engine::GameObject temp, engine::GameObject temp1);
+  // Timed sequence, one per placed piece: the fourth completes the room's share of the
+  // portrait ("SliderVal" + 1, the room's flag) and brings in the tool bar.
+  engine::Sequence PiecesCounter();
+  // Show (f1) or hide (f2) the HUD totals and the portrait button; f1 also shows the badge.
+  void f1();
+  void f2();
+  // ---- end of the portrait search ----------------------------------------------------------
+
  private:
   void changeScene(const std::string& target);
   void closeCovers();

@@ -124,9 +124,9 @@ TEST(RoomSetUp, TheGardenHidesTheNextLevelButtonAndOtherRoomsShowIt) {
 TEST(RoomSetUp, ThePortraitShowsThePlacedPiecesAndOneMarkPerFinishedRoom) {
   RoomContent content;
   Harness h(content.options());
-  h.store().setInt("Piece03", 1);
-  h.store().setInt("Piece32", 1);
-  h.store().setInt("Piece05", 7);  // neither placed nor missing: the slot keeps its picture
+  h.store().setInt("portrait_piece_02", 1);
+  h.store().setInt("portrait_piece_31", 1);
+  h.store().setInt("portrait_piece_04", 7);  // neither placed nor missing: the slot keeps its picture
   h.store().setInt("SliderVal", 2);
   ASSERT_TRUE(h.loadScene("Terrace"));
   h.frames(2);
@@ -136,8 +136,8 @@ TEST(RoomSetUp, ThePortraitShowsThePlacedPiecesAndOneMarkPerFinishedRoom) {
   ASSERT_EQ(room.ShaddedSprites.size(), 32u);
   for (int i = 0; i < 32; ++i) {
     const std::string name = room.PuzzleImages[i].gameObject().name();
-    const bool placed = name == "Piece03" || name == "Piece32";
-    EXPECT_EQ(room.PuzzleImages[i]->spriteName(), placed ? "room_piece" : "room_piece_shade") << name;
+    const bool placed = name == "portrait_piece_02" || name == "portrait_piece_31";
+    EXPECT_EQ(room.PuzzleImages[i]->spriteName(), placed ? name : "portrait_shade_" + name.substr(15)) << name;
   }
   GameObject marks = room.puzzleWorking.child(2);
   EXPECT_TRUE(marks.child(0).activeSelf());

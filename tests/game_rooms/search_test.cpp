@@ -1,0 +1,287 @@
+// The portrait search in the terrace, played by taps and drags: the hidden pieces found by tap
+// and by the magnifier, the loose pieces dragged onto their slots, the border and the glide
+// back, and the completion that opens the tool bar and is remembered on the next visit.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/physics/box_collider.h"
+#include "engine/store/kv_store.h"
+#include "engine/testing/harness.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "game/fx/rotate.h"
+#include "game/fx/words_genrator.h"
+#include "game/room/drage.h"
+#include "game/room/level1_manager.h"
+#include "game/room/sound_manager2.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+using engine::testing::Harness;
+using game::Drage;
+using game::Level1Manager;
+
+constexpr const char* kHidden[] = {"HiddenPiece1", "HiddenPiece2", "HiddenPiece3", "HiddenPiece4"};
+constexpr const char* kLoose[] = {"LoosePiece1", "LoosePiece2", "LoosePiece3", "LoosePiece4"};
+constexpr const char* kSlots[] = {"portrait_piece_00", "portrait_piece_01", "portrait_piece_02", "portrait_piece_03"};
+
+std::string face(const Level1Manager& room) { return room.HiddenCounter.get<engine::Image>()->spriteName(); }
+
+// The terrace with the magnifier at rest in its holder.
+void enterTerrace(Harness& h) {
+  ASSERT_TRUE(h.loadScene("Terrace"));
+  h.advance(1.2);
+  ASSERT_TRUE(Level1Manager::Instance.alive());
+}
+
+TEST(PortraitSearch, FourPiecesFoundThenPlacedStoreTheKeysOpenTheToolBarAndTheNextVisitSkipsTheSearch) {
+  Harness h;
+  h.store().setInt("SliderVal", 2);  // two rooms finished before
+  enterTerrace(h);
+  Level1Manager& room = *Level1Manager::Instance;
+  GameObject board = room.puzzleWorking.child(0);
+
+  // Each tap counts on the badge once the piece has flown there.
+  for (int i = 0; i < 3; ++i) {
+    h.tap(kHidden[i]);
+    EXPECT_TRUE(h.find(kHidden[i]).get<game::Rotate>()->enabled());
+    h.advance(1.5);
+    EXPECT_FALSE(h.find(kHidden[i]).alive());
+    EXPECT_EQ(face(room), "room_count_" + std::to_string(i + 1));
+    EXPECT_FALSE(room.puzzleWorking.activeSelf());
+  }
+  h.tap(kHidden[3]);
+  h.advance(3.5);
+  // The covers closed and opened again on the portrait with its four loose pieces.
+  EXPECT_EQ(room.counter, 0);
+  EXPECT_TRUE(room.puzzleWorking.activeSelf());
+  EXPECT_FALSE(room.Magnifierbg.activeSelf());
+  EXPECT_FALSE(room.HiddenCounter.parent().activeSelf());
+  EXPECT_FALSE(room.PuzzleButton.activeSelf());
+  EXPECT_NEAR(room.LeftSwitch.position().x, -14, 1e-3);
+  for (int i = 3; i <= 6; ++i) {
+    EXPECT_TRUE(board.child(i).activeSelf());
+    EXPECT_NEAR(board.child(i).position().z, 9.44, 1e-3);
+  }
+
+  // Each piece dragged onto the slot named like its picture stays there.
+  for (int i = 0; i < 4; ++i) {
+    h.drag(kLoose[i], kSlots[i], 0.5);
+    h.advance(1.2);
+    GameObject piece = h.find(kLoose[i]);
+    EXPECT_TRUE(piece.get<Drage>()->isStop) << kLoose[i];
+    EXPECT_FALSE(piece.get<engine::BoxCollider>().alive()) << kLoose[i];
+    EXPECT_NEAR(distance(piece.position().xy(), h.find(kSlots[i]).position().xy()), 0, 1e-3) << kLoose[i];
+    EXPECT_NEAR(piece.localScale().x, 1, 1e-3) << kLoose[i];  // our pictures fit their slots as drawn
+    EXPECT_EQ(h.store().getInt(kSlots[i], 0), 1);
+  }
+  EXPECT_TRUE(room.isPuzzleComplete);
+  EXPECT_EQ(h.store().getInt("SliderVal", 0), 3);
+  EXPECT_EQ(h.store().getInt("Terrace", 0), 1);
+  EXPECT_TRUE(room.puzzleWorking.child(2).child(2).activeSelf());
+  EXPECT_FALSE(room.puzzleWorking.child(2).child(3).activeSelf());
+
+  // The covers close on the portrait and open on the tool bar coming in.
+  h.advance(5.0);
+  EXPECT_FALSE(room.puzzleWorking.activeSelf());
+  EXPECT_EQ(room.counter, 0);
+  EXPECT_NEAR(distance(room.Grid.position().xy(), room.GridPos.position().xy()), 0, 1e-3);
+  EXPECT_TRUE(room.PuzzleButton.activeSelf());
+  EXPECT_TRUE(room.PuzzleButton.get<engine::Button>()->interactable);
+  EXPECT_TRUE(room.HiddenCounter.parent().activeSelf());
+  EXPECT_TRUE(game::SoundManager2::Instance->TotalCoins.activeSelf());
+  EXPECT_NEAR(room.LeftSwitch.position().x, -14, 1e-3);
+  EXPECT_FALSE(h.logContains("exception occured"));
+
+  // The next visit opens at the tool bar, the terrace's pieces in the portrait.
+  ASSERT_TRUE(h.loadScene("Terrace"));
+  h.advance(2.0);
+  Level1Manager& again = *Level1Manager::Instance;
+  EXPECT_FALSE(again.Magnifierbg.activeSelf());
+  EXPECT_TRUE(engine::findAllWithTag("HiddenObj").empty());
+  EXPECT_EQ(face(again), "room_count_4");
+  EXPECT_NEAR(distance(again.Grid.position().xy(), again.GridPos.position().xy()), 0, 1e-3);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(again.PuzzleImages[i]->spriteName(), kSlots[i]);
+  EXPECT_EQ(again.PuzzleImages[4]->spriteName(), "portrait_shade_04");
+  EXPECT_EQ(h.store().getInt("SliderVal", 0), 3);
+}
+
+TEST(PortraitSearch, TwoPiecesFoundWithinSevenTenthsOfASecondBothCountAndThePortraitOpensOnce) {
+  Harness h;
+  enterTerrace(h);
+  Level1Manager& room = *Level1Manager::Instance;
+  h.tap(kHidden[0]);
+  h.advance(1.5);
+  h.tap(kHidden[1]);
+  h.advance(1.5);
+  h.tap(kHidden[2]);
+  h.tap(kHidden[3]);  // two frames later
+  h.advance(1.3);
+  // The earlier sequence already saw four and opened; the later one then saw 0 and ended.
+  EXPECT_EQ(room.counter, 0);
+  EXPECT_EQ(face(room), "room_count_4");
+  h.advance(2.0);
+  EXPECT_TRUE(room.puzzleWorking.activeSelf());
+  EXPECT_TRUE(room.puzzleWorking.child(0).child(3).activeSelf());
+  EXPECT_FALSE(room.isSequenceRunning("DestroyHidden"));
+  EXPECT_FALSE(h.logContains("exception occured"));
+}
+
+TEST(PortraitSearch, ASecondTapOnAPieceInFlightDoesNotCountItAgain) {
+  Harness h;
+  enterTerrace(h);
+  Level1Manager& room = *Level1Manager::Instance;
+  const Vec2 at = h.point(kHidden[0]);
+  h.tap(at);
+  h.tap(at);
+  h.advance(1.5);
+  EXPECT_EQ(room.counter, 1);
+  EXPECT_EQ(face(room), "room_count_1");
+}
+
+TEST(PortraitSearch, TheMagnifierFindsAPieceOneSecondAfterTouchingItAndOnlyOnce) {
+  Harness h;
+  enterTerrace(h);
+  Level1Manager& room = *Level1Manager::Instance;
+  GameObject magnifier = room.Magnifierbg.child(0);
+  GameObject hidden = h.find(kHidden[2]);
+  // The magnifier sits 0.7 up and right of the finger.
+  const Vec2 finger = hidden.position().xy() - Vec2{0.7f, 0.7f};
+  h.press(magnifier);
+  const Vec2 from = magnifier.position().xy() - Vec2{0.7f, 0.7f};
+  for (int i = 1; i <= 10; ++i) h.move(from + (finger - from) * (static_cast<float>(i) / 10));
+  EXPECT_NEAR(distance(magnifier.position().xy(), hidden.position().xy()), 0, 1e-3);
+  EXPECT_FALSE(hidden.get<engine::BoxCollider>()->enabled());  // touching it again finds nothing
+  EXPECT_FALSE(hidden.get<game::Rotate>()->enabled());
+  h.advance(0.8);
+  EXPECT_FALSE(hidden.get<game::Rotate>()->enabled());
+  h.advance(0.3);
+  EXPECT_TRUE(hidden.get<game::Rotate>()->enabled());
+  h.release();
+  h.advance(1.5);
+  EXPECT_EQ(room.counter, 1);
+  // Let go, the magnifier shrinks back into its holder.
+  EXPECT_NEAR(distance(magnifier.position().xy(), room.Magnifierbg.position().xy() + Vec2{0, 0.1f}), 0, 1e-3);
+  EXPECT_NEAR(magnifier.localScale().x, 0.2, 1e-3);
+}
+
+// ---- Dragging ------------------------------------------------------------------------------
+
+// The terrace's portrait open with its loose pieces, as after the search.
+GameObject openPortrait(Harness& h) {
+  Level1Manager& room = *Level1Manager::Instance;
+  room.puzzleWorking.setActive(true);
+  for (int i = 3; i <= 6; ++i) room.puzzleWorking.child(0).child(i).setActive(true);
+  h.frames(2);
+  return h.find(kLoose[0]);
+}
+
+TEST(PlacementPieces, APieceLetGoAwayFromItsSlotGlidesBackAtSevenUnitsASecondUntouchableOnTheWay) {
+  Harness h;
+  enterTerrace(h);
+  GameObject piece = openPortrait(h);
+  const Vec3 start = piece.position();
+  h.drag(start.xy(), start.xy() + Vec2{2.0f, -2.8f}, 0.5);  // onto no slot
+  // 3.44 units away; the release's own frame already glided one frame's worth.
+  const float away = distance(piece.position().xy(), start.xy());
+  EXPECT_NEAR(away, 3.44 - 7.0 / 60, 0.01);
+  EXPECT_FALSE(piece.get<engine::BoxCollider>()->enabled());
+  h.frames(15);  // 0.25 s: 1.75 units nearer
+  EXPECT_NEAR(distance(piece.position().xy(), start.xy()), away - 1.75f, 0.13);
+  EXPECT_FALSE(piece.get<engine::BoxCollider>()->enabled());
+  h.advance(0.4);
+  EXPECT_NEAR(distance(piece.position(), start), 0, 1e-4);
+  EXPECT_TRUE(piece.get<engine::BoxCollider>()->enabled());
+  EXPECT_FALSE(piece.get<Drage>()->isDone);
+}
+
+TEST(PlacementPieces, APieceDraggedOntoTheBorderIsDroppedAtOnceAndDraggableAgainAfterFourTenths) {
+  Harness h;
+  enterTerrace(h);
+  openPortrait(h);
+  GameObject piece = h.find(kLoose[2]);  // beside the right border
+  const Vec3 start = piece.position();
+  Drage& drage = *piece.get<Drage>();
+  h.press(start.xy());
+  Vec2 finger = start.xy();
+  while (!drage.stopHere && finger.x < 7.5f) {
+    finger.x += 0.1f;
+    h.move(finger);
+  }
+  ASSERT_TRUE(drage.stopHere);
+  EXPECT_TRUE(drage.isStop);
+  EXPECT_FALSE(piece.get<engine::BoxCollider>()->enabled());
+  // Still held, it no longer follows the finger: it glides home.
+  const float reached = piece.position().x;
+  h.move(finger + Vec2{0.5f, 0});
+  EXPECT_LT(piece.position().x, reached);
+  h.release();
+  h.advance(0.5);
+  EXPECT_FALSE(drage.isStop);
+  EXPECT_NEAR(distance(piece.position(), start), 0, 1e-4);
+  EXPECT_TRUE(piece.get<engine::BoxCollider>()->enabled());
+  // And it follows the finger again.
+  h.press(start.xy());
+  h.move(start.xy() + Vec2{-1, 0});
+  EXPECT_NEAR(piece.position().x, start.x - 1, 1e-3);
+  h.release();
+}
+
+TEST(PlacementPieces, APlacedPieceSettlesToTheScaleListedForItsPicture) {
+  struct Case {
+    const char* sprite;
+    Vec3 scale;
+  };
+  for (Case c : {Case{"21", {0.97f, 0.97f, 1.25f}}, Case{"7", {1.7f, 1.7f, 1.7f}}, Case{"0", {0.9f, 0.9f, 0.9f}},
+                 Case{"1", {1, 1, 1}}, Case{"", {1, 1, 1}}, Case{"portrait_piece_05", {1, 1, 1}}}) {
+    const Vec3 s = Drage::pieceScale(c.sprite);
+    EXPECT_FLOAT_EQ(s.x, c.scale.x) << c.sprite;
+    EXPECT_FLOAT_EQ(s.y, c.scale.y) << c.sprite;
+    EXPECT_FLOAT_EQ(s.z, c.scale.z) << c.sprite;
+  }
+}
+
+// ---- Completion ------------------------------------------------------------------------------
+
+TEST(PortraitCompletion, TheGardenPraisesAndClosesTheCoversThreeSecondsLaterThanOtherRooms) {
+  struct Case {
+    const char* scene;
+    double coversWait;  // seconds from the fourth piece to the covers closing
+    bool praised;       // the praise words pop up while the covers wait
+  };
+  for (Case c : {Case{"Kitchen", 2.0, false}, Case{"Garden", 5.0, true}}) {
+    Harness h;
+    ASSERT_TRUE(h.loadSceneText(R"({"objects": [
+      {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+      {"prefab": "Room"}]})", c.scene));
+    h.advance(1.2);
+    Level1Manager& room = *Level1Manager::Instance;
+    openPortrait(h);
+    for (int i = 0; i < 3; ++i) {
+      h.drag(kLoose[i], kSlots[i], 0.3);
+      h.advance(0.2);
+    }
+    h.press(kLoose[3]);
+    for (int frame = 0; frame < 10 && !room.isPuzzleComplete; ++frame) h.move(kSlots[3]);
+    ASSERT_TRUE(room.isPuzzleComplete) << c.scene;
+    h.release();
+    h.advance(c.coversWait - 0.1);
+    EXPECT_NEAR(room.LeftSwitch.position().x, -14, 1e-3) << c.scene << ": the covers still wait";
+    EXPECT_TRUE(room.puzzleWorking.activeSelf()) << c.scene;
+    ASSERT_TRUE(game::WordsGenrator::Instance.alive());
+    bool wordShown = false;
+    GameObject words = game::WordsGenrator::Instance->gameObject();
+    for (int i = 0; i < words.childCount(); ++i) wordShown |= words.child(i).activeSelf();
+    EXPECT_EQ(wordShown, c.praised) << c.scene;
+    h.advance(0.7);
+    EXPECT_NEAR(room.LeftSwitch.position().x, -4.5, 1e-3) << c.scene;
+    EXPECT_EQ(h.store().getInt(c.scene, 0), 1) << c.scene;
+  }
+}
+
+}  // namespace
