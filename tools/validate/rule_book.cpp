@@ -57,19 +57,19 @@ void lintNamed(const json& value, const std::string& at) {
   for (const auto& [key, sub] : value.items()) lintNode(sub, at + "/" + key);
 }
 
-void lintFieldSpec(const json& spec, const std::string& at) {
-  if (spec.is_boolean()) return;
-  allowOnly(spec, at, {"set", "minEntries", "entries", "setEntries", "entry", "each", "why"});
-  if (spec.contains("set") && !spec["set"].is_boolean()) throw RuleError(at + "/set", "expected true or false");
-  if (spec.contains("minEntries")) expectCount(spec["minEntries"], at + "/minEntries");
-  if (spec.contains("entries")) expectCount(spec["entries"], at + "/entries");
-  if (spec.contains("setEntries")) {
-    const json& list = spec["setEntries"];
+void lintFieldRule(const json& fieldRule, const std::string& at) {
+  if (fieldRule.is_boolean()) return;
+  allowOnly(fieldRule, at, {"set", "minEntries", "entries", "setEntries", "entry", "each", "why"});
+  if (fieldRule.contains("set") && !fieldRule["set"].is_boolean()) throw RuleError(at + "/set", "expected true or false");
+  if (fieldRule.contains("minEntries")) expectCount(fieldRule["minEntries"], at + "/minEntries");
+  if (fieldRule.contains("entries")) expectCount(fieldRule["entries"], at + "/entries");
+  if (fieldRule.contains("setEntries")) {
+    const json& list = fieldRule["setEntries"];
     if (!list.is_array()) throw RuleError(at + "/setEntries", "expected an array of indices");
     for (std::size_t i = 0; i < list.size(); ++i) expectCount(list[i], at + "/setEntries/" + std::to_string(i));
   }
-  if (spec.contains("entry")) lintIndexed(spec["entry"], at + "/entry");
-  if (spec.contains("each")) lintNode(spec["each"], at + "/each");
+  if (fieldRule.contains("entry")) lintIndexed(fieldRule["entry"], at + "/entry");
+  if (fieldRule.contains("each")) lintNode(fieldRule["each"], at + "/each");
 }
 
 void lintFieldRef(const std::string& type, const std::string& field, const std::string& at) {
@@ -97,9 +97,9 @@ void lintNode(const json& node, const std::string& at) {
     for (const auto& [type, fields] : types.items()) {
       const std::string typeAt = at + "/fields/" + type;
       if (!fields.is_object()) throw RuleError(typeAt, "expected an object of field: rule");
-      for (const auto& [field, spec] : fields.items()) {
+      for (const auto& [field, fieldRule] : fields.items()) {
         lintFieldRef(type, field, typeAt + "/" + field);
-        lintFieldSpec(spec, typeAt + "/" + field);
+        lintFieldRule(fieldRule, typeAt + "/" + field);
       }
     }
   }

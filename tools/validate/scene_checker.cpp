@@ -186,34 +186,34 @@ void SceneChecker::checkFields(GameObject object, const json& types) {
       fail(path, "has no " + type + " (its fields are checked)");
       continue;
     }
-    for (const auto& [field, rawSpec] : fields.items()) {
+    for (const auto& [field, rawRule] : fields.items()) {
       const FieldValue value = (*findFieldProbe(type, field))(*component);
-      const json spec = rawSpec.is_boolean() ? json{{"set", rawSpec.get<bool>()}} : rawSpec;
+      const json fieldRule = rawRule.is_boolean() ? json{{"set", rawRule.get<bool>()}} : rawRule;
       const std::string name = type + "." + field;
       const std::size_t n = value.entries.size();
-      if (spec.contains("entries") && n != spec["entries"].get<std::size_t>())
-        fail(path, name + " has " + plural(n, "entry") + ", needs exactly " + std::to_string(spec["entries"].get<std::size_t>()));
-      if (spec.contains("minEntries") && n < spec["minEntries"].get<std::size_t>())
-        fail(path, name + " has " + plural(n, "entry") + ", needs at least " + std::to_string(spec["minEntries"].get<std::size_t>()));
-      if (spec.value("set", false)) {
+      if (fieldRule.contains("entries") && n != fieldRule["entries"].get<std::size_t>())
+        fail(path, name + " has " + plural(n, "entry") + ", needs exactly " + std::to_string(fieldRule["entries"].get<std::size_t>()));
+      if (fieldRule.contains("minEntries") && n < fieldRule["minEntries"].get<std::size_t>())
+        fail(path, name + " has " + plural(n, "entry") + ", needs at least " + std::to_string(fieldRule["minEntries"].get<std::size_t>()));
+      if (fieldRule.value("set", false)) {
         if (value.list && n == 0) fail(path, name + " is empty");
         for (std::size_t i = 0; i < n; ++i)
           if (!value.entries[i].set)
             fail(path, name + (value.list ? " entry " + std::to_string(i) : "") + " is not set" +
                            (value.entries[i].label.empty() ? "" : ": " + value.entries[i].label));
       }
-      if (spec.contains("setEntries"))
-        for (const std::size_t i : spec["setEntries"].get<std::vector<std::size_t>>())
+      if (fieldRule.contains("setEntries"))
+        for (const std::size_t i : fieldRule["setEntries"].get<std::vector<std::size_t>>())
           if (i >= n || !value.entries[i].set) fail(path, name + " entry " + std::to_string(i) + (i >= n ? " is missing" : " is not set"));
-      if (spec.contains("entry"))
-        for (const auto& [key, sub] : spec["entry"].items()) {
+      if (fieldRule.contains("entry"))
+        for (const auto& [key, sub] : fieldRule["entry"].items()) {
           const std::size_t i = std::stoul(key);
           if (i < n && value.entries[i].object) checkObject(value.entries[i].object, sub);
-          else if (!spec.contains("setEntries")) fail(path, name + " entry " + key + " is not set");
+          else if (!fieldRule.contains("setEntries")) fail(path, name + " entry " + key + " is not set");
         }
-      if (spec.contains("each"))
+      if (fieldRule.contains("each"))
         for (const FieldEntry& e : value.entries)
-          if (e.object) checkObject(e.object, spec["each"]);
+          if (e.object) checkObject(e.object, fieldRule["each"]);
     }
   }
 }
