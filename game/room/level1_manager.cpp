@@ -144,7 +144,12 @@ void Level1Manager::describe(TypeBuilder<Level1Manager>& t) {
       .method("DestroyHidden", &Level1Manager::DestroyHidden)
       .method("PiecesCounter", &Level1Manager::PiecesCounter)
       .method("f1", &Level1Manager::f1)
-      .method("f2", &Level1Manager::f2);
+      .method("f2", &Level1Manager::f2)
+      .method("Bin", &Level1Manager::Bin)
+      .method("GridDissappear", &Level1Manager::GridDissappear)
+      .method("BinDelay", &Level1Manager::BinDelay)
+      .method("BinDelay1", &Level1Manager::BinDelay1)
+      .method("DisapperaGrid", &Level1Manager::DisapperaGrid);
 }
 ENGINE_REGISTER(Level1Manager)
 

@@ -171,6 +171,24 @@ class Level1Manager : public engine::Behaviour {
   void f2();
   // ---- end of the portrait search ----------------------------------------------------------
 
+  // ---- Trash and garden tools (level1_manager_trash.cpp) -----------------------------------
+  // The bin tool reached the dust bin: the trash items become draggable into it, hints shown.
+  void Bin();
+  // Trash item `obj` touched the bin `collision`: it flies in, is counted, and the last one
+  // (NumberOfItems) opens the dust stage.
+  void BinItem(engine::GameObject obj, engine::GameObject collision);
+  // Garden tool `obj` touched the garden box `collision`: the third one opens the next stage.
+  void BinItem1(engine::GameObject obj, engine::GameObject collision);
+  // Starts DisapperaGrid (bound from scenes or called by the second-stage controller).
+  void GridDissappear();
+  // Timed sequences of the stages above (game time).
+  engine::Sequence destroyBin(engine::GameObject obj, engine::GameObject collision);
+  engine::Sequence BinDelay();
+  engine::Sequence destroyBin1(engine::GameObject obj, engine::GameObject collision);
+  engine::Sequence BinDelay1();
+  engine::Sequence DisapperaGrid();
+  // ---- end of trash and garden tools -------------------------------------------------------
+
  private:
   void changeScene(const std::string& target);
   void closeCovers();

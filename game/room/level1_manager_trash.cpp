@@ -1,0 +1,212 @@
+// Level1Manager: the trash stage (trash items into the dust bin) and the garden-tools stage
+// (garden tools into the garden box). Each binned object runs its own timed sequence; the
+// sequences read the shared counters when they run, so quick drops may interleave.
+#include <string>
+
+#include "engine/anim/animation.h"
+#include "engine/anim/animator.h"
+#include "engine/core/engine.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/tween/tween.h"
+#include "game/audio/sound_manager.h"
+#include "game/room/items_drag.h"
+#include "game/room/level1_manager.h"
+
+namespace game {
+
+using namespace engine;
+
+namespace {
+
+void playCue(Ref<AudioSource> SoundManager::*cue) {
+  if (!SoundManager::Instance.alive()) return;
+  if (Ref<AudioSource> source = (*SoundManager::Instance).*cue) source->play();
+}
+
+void setCollider(GameObject object, bool on) {
+  if (!object) return;
+  if (Ref<BoxCollider> box = object.get<BoxCollider>()) box->setEnabled(on);
+}
+
+void setHelper(GameObject object, std::string_view type, bool on) {
+  if (!object) return;
+  for (Component* c : object.components())
+    if (c->type().name == type) c->setEnabled(on);
+}
+
+void setSortingOrder(GameObject object, int order) {
+  if (Ref<SpriteRenderer> sprite = object.get<SpriteRenderer>()) sprite->order = order;
+}
+
+// The hint circles (child 0 of each object) come on and join the circles shown now.
+void showHints(std::vector<GameObject>& Circles, const std::vector<GameObject>& objects) {
+  for (GameObject o : objects) {
+    if (!o || o.childCount() == 0) continue;
+    o.child(0).setActive(true);
+    Circles.push_back(o.child(0));
+  }
+}
+
+// The object stops reacting to the finger and is not sent home any more.
+void retire(GameObject obj) {
+  setCollider(obj, false);
+  if (Ref<ItemsDrag> drag = obj.get<ItemsDrag>()) {
+    drag->isDone = false;
+    drag->setEnabled(false);
+  }
+}
+
+}  // namespace
+
+void Level1Manager::Bin() {
+  if (StarEffect) {
+    if (DustBin) StarEffect->gameObject().setPosition(DustBin.position());
+    StarEffect->play();
+  }
+  playCue(&SoundManager::workdone);
+  for (GameObject item : Binitems) setCollider(item, true);
+  if (DustBin) DustBin.setActive(true);
+  showHints(Circles, Binitems);
+}
+
+void Level1Manager::BinItem(GameObject obj, GameObject collision) {
+  if (!obj || !collision) return;
+  playCue(&SoundManager::pastSound);
+  retire(obj);
+  Tween::moveTo(obj, collision.position() + Vec3{0, 0.5f, 0}, 0.5f).start();
+  startSequence(destroyBin(obj, collision), "destroyBin");
+}
+
+Sequence Level1Manager::destroyBin(GameObject obj, GameObject collision) {
+  if (DustBin)
+    if (Ref<Animation> animation = DustBin.get<Animation>()) animation->play();
+  co_await wait(0.7f);
+  if (!obj || !collision) co_return;
+  setSortingOrder(obj, 11);
+  pauseTweens(obj);
+  Tween::moveTo(obj, collision.position(), 0.5f).start();
+  if (StarEffect) StarEffect->play();
+  if (obj.childCount() > 0) std::erase(Circles, obj.child(0));
+  Ref<SpriteRenderer> picture = obj.get<SpriteRenderer>();
+  const SpriteRef binned = picture ? picture->sprite : SpriteRef{};
+  destroy(obj, 1.0f);
+
+  // The first item fills entry 1; entry 0 is never changed here.
+  ++BinCounter;
+  if (BinCounter < static_cast<int>(InnerBinItem.size())) {
+    if (Ref<SpriteRenderer> inner = InnerBinItem[BinCounter].get<SpriteRenderer>()) inner->setSprite(binned);
+    co_await wait(1.0f);
+    if (BinCounter < static_cast<int>(InnerBinItem.size()) && InnerBinItem[BinCounter])
+      InnerBinItem[BinCounter].setActive(true);
+  }
+
+  if (sceneName == "Garden") NumberOfItems = 6;
+  else if (sceneName == "BedRoom" || sceneName == "LivingRoom" || sceneName == "Kitchen") NumberOfItems = 8;
+
+  if (BinCounter >= NumberOfItems) {
+    playCue(&SoundManager::workdone);
+    cancelInvoke("ShowCirclesAgain");
+    if (FullScreenEffect) FullScreenEffect->play();
+    if (Tools.size() > 1 && Tools[1]) {
+      setCollider(Tools[1], true);
+      if (Ref<Animation> animation = Tools[1].get<Animation>()) animation->setEnabled(true);
+      ApplyGlow(Tools[1]);
+    }
+    if (statusSlider) statusSlider->gameObject().setActive(true);
+    for (GameObject dust : Dusts) setCollider(dust, true);
+    showHints(Circles, Dusts);
+    startSequence(BinDelay(), "BinDelay");
+  }
+}
+
+Sequence Level1Manager::BinDelay() {
+  co_await wait(1.0f);
+  if (DustBin) DustBin.setActive(false);
+}
+
+void Level1Manager::GridDissappear() { startSequence(DisapperaGrid(), "DisapperaGrid"); }
+
+Sequence Level1Manager::DisapperaGrid() {
+  co_await wait(2.0f);
+  if (Grid && GridPos) Tween::moveTo(Grid, GridPos.position() + Vec3{0, -10, 0}, 1.0f).start();
+  if (GardenBox && GardenBox.childCount() > 0) GardenBox.child(0).setActive(true);
+  for (GameObject tool : GardenTool) {
+    setCollider(tool, true);
+    setHelper(tool, "MoveHelperGen", true);
+  }
+  if (sceneName == "BedRoom") {
+    speakLine("I think this jewelry could be very valuable to the royal family. I should keep it safe...", 0);
+  } else if (sceneName == "Library") {
+    isLib = true;
+    speakLine("These books probably belong to my father. I hope I will find him soon..", 0);
+    co_await wait(5.0f);
+    isLib = false;
+  } else if (sceneName == "DiningRoom") {
+    speakLine("I wish I could have lunch with my family here. I hope I can find them soon..", 0);
+    co_await wait(8.0f);
+  }
+}
+
+void Level1Manager::BinItem1(GameObject obj, GameObject collision) {
+  if (!obj || !collision) return;
+  playCue(&SoundManager::pastSound);
+  if (GardenBox && GardenBox.childCount() > 0) GardenBox.child(0).setActive(false);
+  retire(obj);
+  setSortingOrder(obj, sceneName == "BedRoom" ? 12 : -27);
+  Tween::moveTo(obj, collision.position() + Vec3{0, 0.1f, 0}, 0.5f).start();
+  startSequence(destroyBin1(obj, collision), "destroyBin1");
+}
+
+Sequence Level1Manager::destroyBin1(GameObject obj, GameObject collision) {
+  co_await wait(0.7f);
+  if (!obj || !collision) co_return;
+  setSortingOrder(obj, -31);  // behind the box
+  pauseTweens(obj);
+  Tween::scaleTo(obj, {0.3f, 0.3f, 0.3f}, 0.4f).start();
+  Tween::moveTo(obj, collision.position(), 0.5f).start();
+  if (StarEffect) {
+    StarEffect->gameObject().setPosition(collision.position());
+    StarEffect->play();
+  }
+  const std::string name = obj.name();
+  destroy(obj, 1.0f);
+  ++BinCounter1;
+  // The count is compared after it has grown: with exactly three pictures the third shows none.
+  if (BinCounter1 < static_cast<int>(InnerBinItem1.size())) {
+    int entry = name == "GardenTool1" ? 0 : name == "GardenTool2" ? 1 : name == "GardenTool3" ? 2 : -1;
+    if (entry >= 0 && InnerBinItem1[entry]) {
+      GameObject inner = InnerBinItem1[entry];
+      if (Ref<SpriteRenderer> sprite = inner.get<SpriteRenderer>()) {
+        sprite->setEnabled(true);
+        sprite->color = Color::white();
+      }
+      inner.setActive(true);
+    }
+    co_await wait(1.0f);
+  }
+  if (BinCounter1 > 2) {
+    if (FullScreenEffect) FullScreenEffect->play();
+    startSequence(BinDelay1(), "BinDelay1");
+  }
+}
+
+Sequence Level1Manager::BinDelay1() {
+  co_await wait(1.0f);
+  if (GardenBox)
+    if (Ref<Animator> animator = GardenBox.get<Animator>()) animator->setEnabled(true);
+  co_await wait(1.0f);
+  if (chair) {
+    setCollider(chair, true);
+    setHelper(chair, "MoveHelperGen", true);
+  }
+  if (sceneName == "Garden") {
+    setCollider(chair, true);
+    setHelper(chair, "MoveHelperGen", true);
+  } else {
+    // The second-stage controller scatters its items; skipped while that part is absent.
+    if (GameObject second = find("Level2Manager")) sendMessage(second, "ScatterItemStart");
+  }
+}
+
+}  // namespace game
