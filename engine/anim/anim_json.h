@@ -6,6 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+
+#include "engine/platform/log.h"
 
 namespace engine {
 
@@ -34,5 +37,31 @@ class AnimJsonReader {
   std::string source_;
   std::string error_;
 };
+
+// Loads <animsDirectory()>/<name>.json once and keeps it in `cache` by path: `parse(json, name,
+// path, error)` builds the asset (a clip, a controller). Failures log one "anim: ..." line and
+// give nullptr; `kind` names the asset in the empty-name message.
+template <class Ref, class Parse>
+Ref loadAnimAsset(std::string_view name, const char* kind, std::unordered_map<std::string, Ref>& cache, Parse parse) {
+  if (name.empty()) {
+    log::error(std::string("anim: a ") + kind + " reference has an empty name");
+    return nullptr;
+  }
+  const std::string path = animsDirectory() + "/" + std::string(name) + ".json";
+  if (auto it = cache.find(path); it != cache.end()) return it->second;
+  std::string text, error;
+  nlohmann::json j;
+  if (!readAnimFile(path, text, error) || !parseAnimJson(text, path, j, error)) {
+    log::error("anim: " + error);
+    return nullptr;
+  }
+  Ref asset = parse(j, std::string(name), path, error);
+  if (!asset) {
+    log::error("anim: " + error);
+    return nullptr;
+  }
+  cache[path] = asset;
+  return asset;
+}
 
 }  // namespace engine

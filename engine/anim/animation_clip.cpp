@@ -280,26 +280,8 @@ bool parseCurve(const nlohmann::json& j, const std::string& source, Curve& out, 
 }
 
 AnimClipRef loadClip(std::string_view name) {
-  if (name.empty()) {
-    log::error("anim: a clip reference has an empty name");
-    return nullptr;
-  }
-  const std::string path = animsDirectory() + "/" + std::string(name) + ".json";
-  auto& cache = clipCache();
-  if (auto it = cache.find(path); it != cache.end()) return it->second;
-  std::string text, error;
-  nlohmann::json j;
-  if (!readAnimFile(path, text, error) || !parseAnimJson(text, path, j, error)) {
-    log::error("anim: " + error);
-    return nullptr;
-  }
-  AnimClipRef clip = parseClip(j, std::string(name), path, error);
-  if (!clip) {
-    log::error("anim: " + error);
-    return nullptr;
-  }
-  cache[path] = clip;
-  return clip;
+  return loadAnimAsset(name, "clip", clipCache(), [](const nlohmann::json& j, std::string n, const std::string& path,
+                                                      std::string& error) { return parseClip(j, std::move(n), path, error); });
 }
 
 void unloadClips() { clipCache().clear(); }

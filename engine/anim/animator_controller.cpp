@@ -159,26 +159,8 @@ ControllerRef parseControllerText(std::string_view text, std::string name, std::
 }
 
 ControllerRef loadController(std::string_view name) {
-  if (name.empty()) {
-    log::error("anim: a controller reference has an empty name");
-    return nullptr;
-  }
-  const std::string path = animsDirectory() + "/" + std::string(name) + ".json";
-  auto& cache = controllerCache();
-  if (auto it = cache.find(path); it != cache.end()) return it->second;
-  std::string text, error;
-  nlohmann::json j;
-  if (!readAnimFile(path, text, error) || !parseAnimJson(text, path, j, error)) {
-    log::error("anim: " + error);
-    return nullptr;
-  }
-  ControllerRef c = parseController(j, std::string(name), path, error);
-  if (!c) {
-    log::error("anim: " + error);
-    return nullptr;
-  }
-  cache[path] = c;
-  return c;
+  return loadAnimAsset(name, "controller", controllerCache(), [](const nlohmann::json& j, std::string n, const std::string& path,
+                                                      std::string& error) { return parseController(j, std::move(n), path, error); });
 }
 
 void unloadControllers() { controllerCache().clear(); }

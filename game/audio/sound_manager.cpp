@@ -59,4 +59,9 @@ void SoundManager::onDestroy() {
   if (Instance.get() == this) Instance = {};
 }
 
+void playCue(engine::Ref<engine::AudioSource> SoundManager::*cue) {
+  if (!SoundManager::Instance.alive()) return;
+  if (engine::Ref<engine::AudioSource> source = (*SoundManager::Instance).*cue) source->play();
+}
+
 }  // namespace game

@@ -36,4 +36,7 @@ class SoundManager : public engine::Behaviour {
   void onDestroy() override;
 };
 
+// Plays one of the holder's cue sources (e.g. &SoundManager::pickSound) when the holder exists.
+void playCue(engine::Ref<engine::AudioSource> SoundManager::*cue);
+
 }  // namespace game

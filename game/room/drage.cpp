@@ -39,11 +39,6 @@ ENGINE_REGISTER(Drage)
 
 namespace {
 
-void playCue(Ref<AudioSource> SoundManager::*cue) {
-  if (!SoundManager::Instance.alive()) return;
-  if (Ref<AudioSource> source = (*SoundManager::Instance).*cue) source->play();
-}
-
 void setOutline(GameObject object, bool on) {
   if (Ref<Outline> outline = object.get<Outline>()) outline->setEnabled(on);
 }

@@ -33,11 +33,6 @@ ENGINE_REGISTER(ItemsDrag)
 
 namespace {
 
-void playCue(Ref<AudioSource> SoundManager::*cue) {
-  if (!SoundManager::Instance.alive()) return;
-  if (Ref<AudioSource> source = (*SoundManager::Instance).*cue) source->play();
-}
-
 void setCollider(GameObject object, bool on) {
   if (!object) return;
   if (Ref<BoxCollider> box = object.get<BoxCollider>()) box->setEnabled(on);

@@ -35,11 +35,6 @@ void showHudTotals(bool shown) {
   SoundManager2::Instance->TotalTime.setActive(shown);
 }
 
-void playCue(Ref<AudioSource> SoundManager::*cue) {
-  if (!SoundManager::Instance.alive()) return;
-  if (Ref<AudioSource> source = (*SoundManager::Instance).*cue) source->play();
-}
-
 void setButtonInteractable(GameObject object, bool on) {
   if (Ref<Button> button = object.get<Button>()) button->interactable = on;
 }
