@@ -16,6 +16,7 @@
 #include "engine/ui/image.h"
 #include "game/audio/sound_manager.h"
 #include "game/room/level1_manager.h"
+#include "game/room/room_switches.h"
 
 namespace game {
 
@@ -32,22 +33,6 @@ void ItemsDrag::describe(TypeBuilder<ItemsDrag>& t) {
 ENGINE_REGISTER(ItemsDrag)
 
 namespace {
-
-void setCollider(GameObject object, bool on) {
-  if (!object) return;
-  if (Ref<BoxCollider> box = object.get<BoxCollider>()) box->setEnabled(on);
-}
-
-void setRenderer(GameObject object, bool on) {
-  if (!object) return;
-  if (Ref<SpriteRenderer> sprite = object.get<SpriteRenderer>()) sprite->setEnabled(on);
-}
-
-// The presentation helpers live in another library; they are reached by their registered names.
-void setHelper(GameObject object, std::string_view type, bool on) {
-  for (Component* c : object.components())
-    if (c->type().name == type) c->setEnabled(on);
-}
 
 // Part of the room's operations are added by other files as they are built; a missing one is
 // skipped rather than raised.
@@ -86,10 +71,6 @@ GameObject outlineOf(const std::string& n) {
   if (n == "GardenTool2") return room.tool2;
   if (n == "GardenTool3") return room.tool3;
   return {};
-}
-
-void setChildActive(GameObject object, int index, bool on) {
-  if (object.childCount() > index) object.child(index).setActive(on);
 }
 
 void glow(GameObject tool) {
@@ -273,6 +254,24 @@ void ItemsDrag::onTriggerBegin(BoxCollider& other) {
   if (n == "flower" && on == "flowerShadow") {
     place(target);
     callRoom("flowerCollide");
+  }
+  wipe(target, false);
+}
+
+void ItemsDrag::onTriggerStay(BoxCollider& other) { wipe(other.gameObject(), true); }
+
+// The three cleaning rows, shared by the first touch and every step of a lasting one.
+void ItemsDrag::wipe(GameObject target, bool lasting) {
+  if (!Level1Manager::Instance.alive()) return;
+  Level1Manager& room = *Level1Manager::Instance;
+  GameObject self = gameObject();
+  const std::string n = self.name();
+  const std::string tag = target.tag();
+  if (n == "CleanBrush" && tag == "Dust") room.DustCollider(target, self);
+  if (n == "wiper" && tag == "water") room.waterCollider(target, self);
+  if (n == "DustingCloth" && tag == "ClothDust") {
+    if (lasting) setHelper(target, "ScaleHelper2", false);
+    room.ClothCollider(target, self);
   }
 }
 

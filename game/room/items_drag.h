@@ -29,6 +29,9 @@ class ItemsDrag : public engine::Behaviour {
   void onPointerDragged() override;
   void onPointerReleased() override;
   void onTriggerBegin(engine::BoxCollider& other) override;
+  // While a cleaning tool touches its kind of spot, every physics step wipes it once more (the
+  // cloth's spot stops pulsing while it is wiped).
+  void onTriggerStay(engine::BoxCollider& other) override;
 
   // Timed sequence, started at the border: after 0.4 s (game time) the object may be dragged
   // again, its collider on, gliding home.
@@ -37,6 +40,7 @@ class ItemsDrag : public engine::Behaviour {
  private:
   void place(engine::GameObject outline);
   void arrived();
+  void wipe(engine::GameObject target, bool lasting);
   // The finger holds this object now. The border only stops an object being carried, so a
   // tool riding in with its bar past the border is left alone.
   bool held_ = false;

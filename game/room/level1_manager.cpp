@@ -149,7 +149,11 @@ void Level1Manager::describe(TypeBuilder<Level1Manager>& t) {
       .method("GridDissappear", &Level1Manager::GridDissappear)
       .method("BinDelay", &Level1Manager::BinDelay)
       .method("BinDelay1", &Level1Manager::BinDelay1)
-      .method("DisapperaGrid", &Level1Manager::DisapperaGrid);
+      .method("DisapperaGrid", &Level1Manager::DisapperaGrid)
+      .method("stopCircles2", &Level1Manager::stopCircles2)
+      .method("ShowCirclesAgain2", &Level1Manager::ShowCirclesAgain2)
+      .method("stopCircles", &Level1Manager::stopCircles)
+      .method("ShowCirclesAgain", &Level1Manager::ShowCirclesAgain);
 }
 ENGINE_REGISTER(Level1Manager)
 

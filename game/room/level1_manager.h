@@ -188,8 +188,41 @@ class Level1Manager : public engine::Behaviour {
   engine::Sequence BinDelay1();
   engine::Sequence DisapperaGrid();
   // ---- end of trash and garden tools -------------------------------------------------------
+  // ---- Dust, water and cloth (level1_manager_clean.cpp) -------------------------------------
+  // One wiping call, made by the tool when its contact with the spot begins and at every physics
+  // step while it lasts: the bar creeps towards BarFinalVaue, the spot fades (0.5 % a call for
+  // dust, 0.7 % for puddles and cloth) and, once its alpha is 0.4 or less, it sparkles, goes and
+  // counts; the last spot of the stage ends it and offers the next tool.
+  void DustCollider(engine::GameObject dust, engine::GameObject brush);
+  void waterCollider(engine::GameObject dust, engine::GameObject obj);
+  void ClothCollider(engine::GameObject dust, engine::GameObject obj);
+  // Hint circles: showCircless shows child 0 of each entry; showCircless2 shows cloth spots
+  // (their own circles) with four random pulses, stopped after 3 s, and three more every 10 s
+  // from 6 s on (ShowCirclesAgain2) until the stage ends.
+  void showCircless(const std::vector<engine::GameObject>& tempArray);
+  void showCircless2(const std::vector<engine::GameObject>& tempArray);
+  void stopCircles2();
+  void ShowCirclesAgain2();
+  void stopCircles();        // hides every circle still there
+  void ShowCirclesAgain();   // shows three random circles again
+  // Per-stage numbers.
+  static constexpr float kDustFade = 0.005f, kWaterFade = 0.007f, kClothFade = 0.007f;
+  static constexpr float kDustBarStep = 0.05f, kDiningDustBarStep = 0.084f;
+  static constexpr float kWaterBarStep = 0.1f, kClothBarStep = 0.1112f;
+  static constexpr int kDiningDustLimit = 12, kPuddles = 10, kClothSpots = 9;
+  static constexpr float kDoneAlpha = 0.4f;  // a spot this faint is clean
+  // ---- end of dust, water and cloth --------------------------------------------------------
 
  private:
+  // Wipes `spot` once; true when it is done (sparkled, destroyed, counted, the bar moved on).
+  bool wipeSpot(engine::GameObject spot, float fade, float barStep, engine::GameObject circle,
+                engine::Ref<engine::AudioSource> sound);
+  void showBar(float value);
+  void endDustStage();
+  void endWaterStage();
+  void endClothStage();
+  // Calls `method` on the room's second-stage controller; skipped while the room has none.
+  void callSecondStage(std::string_view method);
   void changeScene(const std::string& target);
   void closeCovers();
   void restorePortrait();

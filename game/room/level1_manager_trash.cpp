@@ -12,6 +12,7 @@
 #include "game/audio/sound_manager.h"
 #include "game/room/items_drag.h"
 #include "game/room/level1_manager.h"
+#include "game/room/room_switches.h"
 
 namespace game {
 
@@ -19,28 +20,8 @@ using namespace engine;
 
 namespace {
 
-void setCollider(GameObject object, bool on) {
-  if (!object) return;
-  if (Ref<BoxCollider> box = object.get<BoxCollider>()) box->setEnabled(on);
-}
-
-void setHelper(GameObject object, std::string_view type, bool on) {
-  if (!object) return;
-  for (Component* c : object.components())
-    if (c->type().name == type) c->setEnabled(on);
-}
-
 void setSortingOrder(GameObject object, int order) {
   if (Ref<SpriteRenderer> sprite = object.get<SpriteRenderer>()) sprite->order = order;
-}
-
-// The hint circles (child 0 of each object) come on and join the circles shown now.
-void showHints(std::vector<GameObject>& Circles, const std::vector<GameObject>& objects) {
-  for (GameObject o : objects) {
-    if (!o || o.childCount() == 0) continue;
-    o.child(0).setActive(true);
-    Circles.push_back(o.child(0));
-  }
 }
 
 // The object stops reacting to the finger and is not sent home any more.
@@ -62,7 +43,7 @@ void Level1Manager::Bin() {
   playCue(&SoundManager::workdone);
   for (GameObject item : Binitems) setCollider(item, true);
   if (DustBin) DustBin.setActive(true);
-  showHints(Circles, Binitems);
+  showCircless(Binitems);
 }
 
 void Level1Manager::BinItem(GameObject obj, GameObject collision) {
@@ -110,7 +91,7 @@ Sequence Level1Manager::destroyBin(GameObject obj, GameObject collision) {
     }
     if (statusSlider) statusSlider->gameObject().setActive(true);
     for (GameObject dust : Dusts) setCollider(dust, true);
-    showHints(Circles, Dusts);
+    showCircless(Dusts);
     startSequence(BinDelay(), "BinDelay");
   }
 }
@@ -200,7 +181,7 @@ Sequence Level1Manager::BinDelay1() {
     setHelper(chair, "MoveHelperGen", true);
   } else {
     // The second-stage controller scatters its items; skipped while that part is absent.
-    if (GameObject second = find("Level2Manager")) sendMessage(second, "ScatterItemStart");
+    callSecondStage("ScatterItemStart");
   }
 }
 

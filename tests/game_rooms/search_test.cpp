@@ -28,7 +28,9 @@ using game::Level1Manager;
 
 constexpr const char* kHidden[] = {"HiddenPiece1", "HiddenPiece2", "HiddenPiece3", "HiddenPiece4"};
 constexpr const char* kLoose[] = {"LoosePiece1", "LoosePiece2", "LoosePiece3", "LoosePiece4"};
-constexpr const char* kSlots[] = {"portrait_piece_00", "portrait_piece_01", "portrait_piece_02", "portrait_piece_03"};
+// The terrace's share of the portrait: the top-left 2 x 2 block.
+constexpr const char* kSlots[] = {"portrait_piece_00", "portrait_piece_01", "portrait_piece_08", "portrait_piece_09"};
+constexpr int kSlotIndex[] = {0, 1, 8, 9};
 
 std::string face(const Level1Manager& room) { return room.HiddenCounter.get<engine::Image>()->spriteName(); }
 
@@ -106,8 +108,8 @@ TEST(PortraitSearch, FourPiecesFoundThenPlacedStoreTheKeysOpenTheToolBarAndTheNe
   EXPECT_TRUE(engine::findAllWithTag("HiddenObj").empty());
   EXPECT_EQ(face(again), "room_count_4");
   EXPECT_NEAR(distance(again.Grid.position().xy(), again.GridPos.position().xy()), 0, 1e-3);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(again.PuzzleImages[i]->spriteName(), kSlots[i]);
-  EXPECT_EQ(again.PuzzleImages[4]->spriteName(), "portrait_shade_04");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(again.PuzzleImages[kSlotIndex[i]]->spriteName(), kSlots[i]);
+  EXPECT_EQ(again.PuzzleImages[2]->spriteName(), "portrait_shade_02");
   EXPECT_EQ(h.store().getInt("SliderVal", 0), 3);
 }
 

@@ -1,0 +1,322 @@
+// Level1Manager: the three wiping stages after the trash. The brush fades the dust spots, the
+// wiper the puddles, the dusting cloth the cloth dust; the tool calls one of the operations below
+// when its contact with a spot begins and at every physics step while it lasts. The progress bar
+// creeps towards its target with every call and jumps there when a spot is done; the stage's last
+// spot retires the tool, awards coins and offers the next one.
+#include <algorithm>
+#include <string>
+
+#include "engine/anim/animation.h"
+#include "engine/core/engine.h"
+#include "engine/platform/log.h"
+#include "engine/platform/random.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/audio/sound_manager.h"
+#include "game/room/items_drag.h"
+#include "game/room/level1_manager.h"
+#include "game/room/room_switches.h"
+#include "game/room/sound_manager2.h"
+#include "game/shell/object_lookup.h"
+
+namespace game {
+
+using namespace engine;
+
+namespace {
+
+Ref<AudioSource> cue(Ref<AudioSource> SoundManager::*which) {
+  return SoundManager::Instance.alive() ? (*SoundManager::Instance).*which : Ref<AudioSource>{};
+}
+
+// The tool is used up: its collider goes, it glides back to its slot and cannot be dragged.
+void retireTool(GameObject tool) {
+  if (!tool) return;
+  setCollider(tool, false);
+  if (Ref<ItemsDrag> drag = tool.get<ItemsDrag>()) {
+    drag->isStop = true;
+    drag->isDone = true;
+  }
+}
+
+void setAnimation(GameObject object, bool on) {
+  if (!object) return;
+  if (Ref<Animation> animation = object.get<Animation>()) animation->setEnabled(on);
+}
+
+void awardCoins() {
+  if (SoundManager2::Instance.alive()) SoundManager2::Instance->UpdateCoins();
+}
+
+void burstOfWords() {
+  if (Ref<Component> words = findFirstOfTypeName("WordsGenrator")) callMethod(*words, "Genrate");
+}
+
+GameObject tool(const std::vector<GameObject>& Tools, std::size_t entry) {
+  return entry < Tools.size() ? Tools[entry] : GameObject{};
+}
+
+}  // namespace
+
+// ---- One wiping call ------------------------------------------------------------------------
+
+void Level1Manager::showBar(float value) {
+  if (statusSlider) statusSlider->setValue(value);
+}
+
+bool Level1Manager::wipeSpot(GameObject spot, float fade, float barStep, GameObject circle, Ref<AudioSource> sound) {
+  if (!spot) return false;
+  // 1. The bar creeps towards its target.
+  fillValue = fillValue + (BarFinalVaue - fillValue) * std::clamp(SliderSpeed, 0.0f, 1.0f);
+  showBar(fillValue);
+  // 2. The stage's cleaning sound, unless it is playing already.
+  if (sound && !sound->isPlaying()) sound->play();
+  // 3. The spot fades; its colour stays.
+  Ref<SpriteRenderer> picture = spot.get<SpriteRenderer>();
+  if (!picture) {
+    log::error("Level1Manager: the spot \"" + spot.name() + "\" has no sprite to fade");
+    return false;
+  }
+  cl = picture->color;
+  alphaValue = cl.a * (1.0f - fade);
+  picture->color = Color{cl.r, cl.g, cl.b, alphaValue};
+  // 4. Faint enough: it is clean.
+  if (alphaValue > kDoneAlpha) return false;
+  if (StarEffect) {
+    StarEffect->gameObject().setPosition(spot.position());
+    StarEffect->play();
+  }
+  playCue(&SoundManager::pastSound);
+  std::erase(Circles, circle);
+  // Its contact ends now, so a later physics step of this frame cannot count it twice.
+  setCollider(spot, false);
+  destroy(spot);
+  ++dustCounter;
+  showBar(BarFinalVaue);
+  fillValue = BarFinalVaue;
+  BarFinalVaue = std::min(BarFinalVaue + barStep, 1.0f);
+  return true;
+}
+
+void Level1Manager::DustCollider(GameObject dust, GameObject brush) {
+  (void)brush;
+  const bool dining = sceneName == "DiningRoom";
+  GameObject circle = dust && dust.childCount() > 0 ? dust.child(0) : GameObject{};
+  if (!wipeSpot(dust, kDustFade, dining ? kDiningDustBarStep : kDustBarStep, circle, cue(&SoundManager::DustSound)))
+    return;
+  if (dining) dustLimit = kDiningDustLimit;
+  if (dustCounter >= dustLimit) endDustStage();
+}
+
+void Level1Manager::waterCollider(GameObject dust, GameObject obj) {
+  (void)obj;
+  // A puddle may have no hint circle.
+  GameObject circle = dust && dust.childCount() > 0 ? dust.child(0) : GameObject{};
+  if (!wipeSpot(dust, kWaterFade, kWaterBarStep, circle, cue(&SoundManager::waterSound))) return;
+  if (dustCounter >= kPuddles) endWaterStage();
+}
+
+void Level1Manager::ClothCollider(GameObject dust, GameObject obj) {
+  (void)obj;
+  // Cloth dust is its own hint circle.
+  if (!wipeSpot(dust, kClothFade, kClothBarStep, dust, cue(&SoundManager::DustSound))) return;
+  if (dustCounter >= kClothSpots) endClothStage();
+}
+
+// ---- Stage ends -----------------------------------------------------------------------------
+
+void Level1Manager::endDustStage() {
+  // 1.
+  awardCoins();
+  burstOfWords();
+  showBar(0);
+  // 2. The brush is done.
+  GameObject brush = tool(Tools, 1);
+  retireTool(brush);
+  setAnimation(brush, false);
+  // 3.
+  fillValue = 0;
+  dustCounter = 0;
+  BarFinalVaue = 0.1f;
+  // 4. The wiper is offered.
+  if (GameObject wiper = tool(Tools, 2)) {
+    setAnimation(wiper, true);
+    setCollider(wiper, true);
+    ApplyGlow(wiper);
+  }
+  // 5. Any dust left is put away.
+  for (GameObject dust : Dusts)
+    if (dust) dust.setActive(false);
+  // 6. The puddles open.
+  for (GameObject water : Waters) setCollider(water, true);
+  cancelInvoke("ShowCirclesAgain");
+  showCircless(Waters);
+}
+
+void Level1Manager::endWaterStage() {
+  // 1.
+  awardCoins();
+  showBar(0);
+  // 2. The wiper is done.
+  retireTool(tool(Tools, 2));
+  // 3. The cloth is offered, pulsing.
+  if (GameObject cloth = tool(Tools, 3)) {
+    setCollider(cloth, true);
+    setHelper(cloth, "ScaleHelper2", true);
+    ApplyGlow(cloth);
+  }
+  // 4.
+  fillValue = 0;
+  dustCounter = 0;
+  BarFinalVaue = kClothBarStep;
+  showBar(0);
+  // 5.
+  cancelInvoke("ShowCirclesAgain");
+  cancelInvoke();
+  // 6. The cloth dust opens.
+  std::vector<GameObject> cloths = findAllWithTag("ClothDust");
+  for (GameObject c : cloths) {
+    c.setActive(true);
+    setCollider(c, true);
+  }
+  showCircless2(cloths);
+  for (GameObject c : cloths)
+    if (c) c.setActive(true);
+  // 7. Four rooms say how it looks now.
+  if (sceneName == "Terrace" || sceneName == "LivingRoom" || sceneName == "Kitchen" || sceneName == "WashRoom") {
+    static const char* const kTerrace = "Finally! It’s clean and it already looks better!";
+    static const char* const kLivingRoom =
+        "Great, I’m almost done with cleaning all this garbage in the living room. Let’s move ahead!";
+    static const char* const kKitchen =
+        "The kitchen looks a bit more clean now. But I think I’ll make some changes around here as well.";
+    static const char* const kWashRoom =
+        "Oh no, there’s still a lot of mess in the bathroom and it’s smelly too. It looks like it hasn’t been "
+        "used in a while..";
+    const char* line = sceneName == "Terrace" ? kTerrace
+                       : sceneName == "LivingRoom" ? kLivingRoom
+                       : sceneName == "Kitchen" ? kKitchen
+                                                : kWashRoom;
+    speakLine(line, 0);
+  }
+}
+
+void Level1Manager::endClothStage() {
+  // 1.
+  awardCoins();
+  burstOfWords();
+  // 2.
+  cancelInvoke("ShowCirclesAgain2");
+  // 3. The cloth's pulse is over for good.
+  GameObject cloth = tool(Tools, 3);
+  if (cloth)
+    for (Component* c : cloth.components())
+      if (c->type().name == "ScaleHelper2") {
+        Engine::current().removeComponent(*c);
+        break;
+      }
+  showBar(0);
+  // 4. The cloth is done.
+  retireTool(cloth);
+  // 5. The room's second cleaning stage, when it has one.
+  if (GameObject next = tool(Tools, 4)) {
+    setCollider(next, true);
+    setAnimation(next, true);
+    ApplyGlow(next);
+    if (sceneName == "BedRoom" || sceneName == "Kitchen" || sceneName == "Library" || sceneName == "WashRoom" ||
+        sceneName == "DiningRoom")
+      callSecondStage("DustOn");
+    else if (sceneName == "LivingRoom")
+      callSecondStage("wallColliderOn");
+  }
+  // 6. The garden's tools go into their box next.
+  if (sceneName == "Garden") startSequence(DisapperaGrid(), "DisapperaGrid");
+  // 7. The terrace points at its faded flower. (The flower's collider belongs to the second-stage
+  // controller's scattered items; it is switched on there once that controller exists.)
+  if (sceneName == "Terrace") {
+    Engine::current().guarded("Level1Manager: the terrace's pointer", [&] {
+      if (Indication) Indication.setPosition({-4.8f, -0.97f, 0});
+    });
+  }
+  // 8. The bar's work is done.
+  fillValue = 0;
+  if (statusSlider) statusSlider->gameObject().setActive(false);
+  cancelInvoke("ShowCirclesAgain");
+}
+
+void Level1Manager::callSecondStage(std::string_view method) {
+  if (Ref<Component> second = findFirstOfTypeName("Level2Manager"))
+    Engine::current().guarded("Level1Manager: Level2Manager." + std::string(method),
+                              [&] { callMethod(*second, method); });
+}
+
+// ---- Hint circles ---------------------------------------------------------------------------
+
+void Level1Manager::showCircless(const std::vector<GameObject>& tempArray) {
+  Circles.clear();
+  // An entry without a child ends the list quietly.
+  for (GameObject o : tempArray) {
+    if (!o || o.childCount() == 0) break;
+    Circles.push_back(o.child(0));
+  }
+  for (GameObject c : Circles) c.setActive(true);
+}
+
+void Level1Manager::showCircless2(const std::vector<GameObject>& tempArray) {
+  Circles.clear();
+  for (GameObject o : tempArray) {
+    if (!o) continue;
+    Circles.push_back(o);
+    o.setActive(true);
+  }
+  const int n = static_cast<int>(Circles.size());
+  // Four random pulses (the same circle may come up twice); a short list is taken as it is.
+  for (int i = 0; i < 4 && n > 0; ++i) {
+    const int r = random::range(0, n);
+    setHelper(Circles[r], "ScaleHelper2", true);
+    if (i < n && Circles[i]) Circles[i].setActive(true);
+  }
+  for (GameObject c : Circles)
+    if (c) c.setActive(true);
+  invoke("stopCircles2", 3.0f);
+  invokeRepeating("ShowCirclesAgain2", 6.0f, 10.0f);
+  for (GameObject c : Circles)
+    if (c) c.setActive(true);
+}
+
+void Level1Manager::stopCircles2() {
+  if (!Circles.empty())
+    for (GameObject c : Circles)
+      if (c) {
+        setHelper(c, "ScaleHelper2", false);
+        c.setActive(true);
+      }
+  for (GameObject c : Circles)
+    if (c) c.setActive(true);
+}
+
+void Level1Manager::ShowCirclesAgain2() {
+  if (!Circles.empty()) {
+    const int n = static_cast<int>(Circles.size());
+    for (int i = 0; i < 3; ++i) {
+      GameObject c = Circles[random::range(0, n)];
+      if (!c) continue;
+      setHelper(c, "ScaleHelper2", true);
+      c.setActive(true);
+    }
+  }
+  for (GameObject c : Circles)
+    if (c) c.setActive(true);
+}
+
+void Level1Manager::stopCircles() {
+  for (GameObject c : Circles)
+    if (c) c.setActive(false);
+}
+
+void Level1Manager::ShowCirclesAgain() {
+  if (Circles.empty()) return;
+  const int n = static_cast<int>(Circles.size());
+  for (int i = 0; i < 3; ++i)
+    if (GameObject c = Circles[random::range(0, n)]) c.setActive(true);
+}
+
+}  // namespace game
