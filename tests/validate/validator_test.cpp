@@ -106,9 +106,9 @@ TEST(Validator, ASceneThatKeepsItsContractReportsNothing) {
 TEST(Validator, SlotsNamedUnlikeTheirPiecesPicturesAreEachReported) {
   const std::vector<std::string> lines = validateText(
       R"({"find": "Slots", "childNamesFrom": {"find": "Ctl", "type": "Level1Manager", "field": "ActualSprites"}})",
-      R"({"name": "Slots", "children": [{"name": "room_piece"}, {"name": "Piece02"}]},
+      R"({"name": "Slots", "children": [{"name": "room_flow"}, {"name": "Piece02"}]},
          {"name": "Ctl", "active": false,
-          "components": [{"type": "Level1Manager", "ActualSprites": ["room_piece", "room_slot", "room_mark"]}]})");
+          "components": [{"type": "Level1Manager", "ActualSprites": ["room_flow", "room_slot", "room_mark"]}]})");
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "content/scenes/Fixture.json: Slots: has 2 children but Level1Manager.ActualSprites on \"Ctl\" has 3 entries",
                        "content/scenes/Fixture.json: Slots/Piece02: is named \"Piece02\" but entry 1 of "
