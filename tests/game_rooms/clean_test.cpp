@@ -186,3 +186,34 @@ TEST(Wiping, ClothHintsPulseFourAtTheStartStopAfterThreeSecondsAndThreeComeBackE
 }
 
 }  // namespace
+
+namespace {
+
+// A child may press a tool and pause before moving it: the tool grows and tilts in its slot, and
+// its working end reaching below the bar must not count as carried into the screen's border.
+TEST(Wiping, AToolPressedAndHeldStillInItsSlotStaysInTheFingersAndThenWipes) {
+  for (const char* scene : {"Terrace", "BedRoom"}) {
+    Harness h;
+    ASSERT_TRUE(h.loadScene(scene));
+    h.advance(1.2);
+    Level1Manager& room = *Level1Manager::Instance;
+    room.Magnifierbg.setActive(false);
+    room.Grid.setPosition(room.GridPos.position());
+    for (GameObject t : room.Tools) t.get<engine::BoxCollider>()->setEnabled(true);
+    for (GameObject d : room.Dusts) d.get<engine::BoxCollider>()->setEnabled(true);
+    h.frames(2);
+    for (int entry = 1; entry <= 3; ++entry) {
+      GameObject tool = room.Tools[entry];
+      h.press(tool);
+      h.advance(1.5);
+      EXPECT_FALSE(tool.get<ItemsDrag>()->isStop) << scene << ": " << tool.name();
+      h.move(tool.position().xy() + engine::Vec2{0, 1.0f});
+      h.advance(0.2);
+      EXPECT_NEAR(tool.position().y, room.GridPos.position().y + 1.0f, 0.05) << scene << ": " << tool.name();
+      h.release();
+      h.advance(2.0);
+    }
+  }
+}
+
+}  // namespace
