@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -149,12 +150,24 @@ void softBlendQuad(SDL_Surface* target, const SDL_Rect& clipIn, const SoftPictur
     std::int64_t fu = fixed(u), fv = fixed(v);
     const std::int64_t su = fixed(dudx), sv = fixed(dvdx);
     const std::int64_t maxU = (static_cast<std::int64_t>(w) << 16) - 1, maxV = (static_cast<std::int64_t>(h) << 16) - 1;
+    if (plainTint) {
+      for (int x = xs; x < xe; ++x, fu += su, fv += sv) {
+        const std::int64_t cu = std::clamp<std::int64_t>(fu, 0, maxU), cv = std::clamp<std::int64_t>(fv, 0, maxV);
+        const std::uint32_t src = pixels[static_cast<std::size_t>(cv >> 16) * w + static_cast<std::size_t>(cu >> 16)];
+        if ((src >> 24) == 0) continue;  // clear texel: nothing to do
+        row[x] = (src >> 24) == 255 ? (src | 0xFF000000u) : blendOne(src, row[x], f, opaqueTarget);
+      }
+      continue;
+    }
+    // Tinted or faded: the row's texels are gathered first, then blended four at a time.
+    static thread_local std::vector<std::uint32_t> texels;
+    texels.resize(static_cast<std::size_t>(xe - xs));
     for (int x = xs; x < xe; ++x, fu += su, fv += sv) {
       const std::int64_t cu = std::clamp<std::int64_t>(fu, 0, maxU), cv = std::clamp<std::int64_t>(fv, 0, maxV);
-      const std::uint32_t src = pixels[static_cast<std::size_t>(cv >> 16) * w + static_cast<std::size_t>(cu >> 16)];
-      if ((src >> 24) == 0) continue;  // clear texel: nothing to do
-      row[x] = (plainTint && (src >> 24) == 255) ? (src | 0xFF000000u) : blendOne(src, row[x], f, opaqueTarget);
+      texels[static_cast<std::size_t>(x - xs)] =
+          pixels[static_cast<std::size_t>(cv >> 16) * w + static_cast<std::size_t>(cu >> 16)];
     }
+    blendRow(row + xs, texels.data(), xe - xs, f, opaqueTarget);
   }
   SDL_UnlockSurface(target);
 }

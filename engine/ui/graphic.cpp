@@ -49,6 +49,22 @@ const SpriteRef& whitePicture() {
 
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// True for the mesh UiMesh::addQuad makes once: four corners bottom-left, bottom-right, top-right,
+// top-left, one colour, the uv rectangle's corners in the same order.
+bool isPlainQuad(const UiMesh& mesh) {
+  static constexpr std::uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
+  if (mesh.vertices.size() != 4 || mesh.indices.size() != 6) return false;
+  for (int i = 0; i < 6; ++i)
+    if (mesh.indices[i] != kQuad[i]) return false;
+  const Vertex* v = mesh.vertices.data();
+  auto same = [](Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+  for (int i = 1; i < 4; ++i)
+    if (!same(v[i].color, v[0].color)) return false;
+  return v[0].position.y == v[1].position.y && v[2].position.y == v[3].position.y &&
+         v[0].position.x == v[3].position.x && v[1].position.x == v[2].position.x && v[1].uv.x == v[2].uv.x &&
+         v[1].uv.y == v[0].uv.y && v[3].uv.x == v[0].uv.x && v[3].uv.y == v[2].uv.y;
+}
+
 // Sends the local-space mesh through the object's transform, coloured, shifted by `offset`
 // local units.
 void submit(DrawList& list, const DrawKey& key, const Affine& toWorld, const UiMesh& mesh, Color tint, Vec2 offset,
@@ -58,6 +74,13 @@ void submit(DrawList& list, const DrawKey& key, const Affine& toWorld, const UiM
   for (const Vertex& v : mesh.vertices) {
     const Vec3 p = toWorld.apply(Vec3{v.position.x + offset.x, v.position.y + offset.y, 0});
     world.push_back({p.xy(), times(v.color, tint), v.uv});
+  }
+  // Most graphics are one plain quad (a picture, a label, a fill). Sent as a quad, a software
+  // target draws it with its own compositor, several times faster than general triangles.
+  if (isPlainQuad(mesh)) {
+    const Vec2 corners[4] = {world[0].position, world[1].position, world[2].position, world[3].position};
+    list.addQuad(mesh.texture, corners, world[0].color, key, mesh.vertices[0].uv, mesh.vertices[2].uv);
+    return;
   }
   list.addTriangles(mesh.texture, world, mesh.indices, key);
 }
