@@ -129,6 +129,11 @@ void Level1Manager::BinItem1(GameObject obj, GameObject collision) {
   playCue(&SoundManager::pastSound);
   if (GardenBox && GardenBox.childCount() > 0) GardenBox.child(0).setActive(false);
   retire(obj);
+  // The tool's outline showed while it was held; with its dragging switched off the release that
+  // would hide it never comes, so it goes now.
+  const std::string name = obj.name();
+  setRenderer(name == "GardenTool1" ? tool1 : name == "GardenTool2" ? tool2 : name == "GardenTool3" ? tool3 : GameObject{},
+              false);
   setSortingOrder(obj, sceneName == "BedRoom" ? 12 : -27);
   Tween::moveTo(obj, collision.position() + Vec3{0, 0.1f, 0}, 0.5f).start();
   startSequence(destroyBin1(obj, collision), "destroyBin1");

@@ -287,6 +287,10 @@ void gardenTools(Harness& h) {
     }
     h.release();
     ASSERT_FALSE(drag.enabled()) << tool.name() << " reaches the garden box";
+    const GameObject outline = i == 1 ? room.tool1 : i == 2 ? room.tool2 : room.tool3;
+    if (outline) {
+      EXPECT_FALSE(outline.get<engine::SpriteRenderer>()->enabled()) << tool.name() << "'s outline goes with it";
+    }
     if (i < 3) {
       ASSERT_TRUE(waitUntil(h, 3.0, [&] { return !tool.alive(); })) << tool.name() << " goes into the box";
       EXPECT_FALSE(colliderOn(room.chair)) << i << " tools in the box";
