@@ -12,23 +12,7 @@ void Button::describe(TypeBuilder<Button>& t) {
 }
 ENGINE_REGISTER(Button)
 
-int Button::addListener(std::function<void()> listener) {
-  const int id = nextListener_++;
-  listeners_.emplace_back(id, std::move(listener));
-  return id;
-}
-
-void Button::removeListener(int id) {
-  std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
-}
-
-void Button::removeAllListeners() { listeners_.clear(); }
-
-void Button::click() {
-  std::vector<std::function<void()>> calls;
-  for (const auto& entry : listeners_) calls.push_back(entry.second);
-  runActions(onClick, {}, std::move(calls));
-}
+void Button::click() { runActions(onClick, {}, listeners_.boundTo()); }
 
 void Button::clicked() { click(); }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/ui/listeners.h"
 #include "engine/ui/selectable.h"
 
 namespace engine {
@@ -19,10 +20,10 @@ class Button : public Selectable {
   std::vector<Binding> onClick;
 
   // Adds a click listener; keep handles, not pointers, in what it captures. Returns its id.
-  int addListener(std::function<void()> listener);
-  void removeListener(int id);
-  void removeAllListeners();  // code listeners only; the scene's bindings stay
-  int listenerCount() const { return static_cast<int>(listeners_.size()); }
+  int addListener(std::function<void()> listener) { return listeners_.add(std::move(listener)); }
+  void removeListener(int id) { listeners_.remove(id); }
+  void removeAllListeners() { listeners_.clear(); }  // code listeners only; the scene's bindings stay
+  int listenerCount() const { return listeners_.count(); }
 
   // Runs the click actions as a click would (the interactable flag is not checked).
   void click();
@@ -30,8 +31,7 @@ class Button : public Selectable {
   void clicked() override;
 
  private:
-  std::vector<std::pair<int, std::function<void()>>> listeners_;
-  int nextListener_ = 1;
+  Listeners<> listeners_;
 };
 
 }  // namespace engine

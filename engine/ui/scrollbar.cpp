@@ -45,18 +45,8 @@ void Scrollbar::set(float v, bool notify) {
   value_ = v;
   updateParts();
   if (!notify) return;
-  std::vector<std::function<void()>> calls;
-  for (const auto& entry : listeners_) calls.push_back([fn = entry.second, v] { fn(v); });
-  runActions(onValueChanged, v, std::move(calls));
+  runActions(onValueChanged, v, listeners_.boundTo(v));
 }
-
-int Scrollbar::addListener(std::function<void(float)> listener) {
-  const int id = nextListener_++;
-  listeners_.emplace_back(id, std::move(listener));
-  return id;
-}
-
-void Scrollbar::removeAllListeners() { listeners_.clear(); }
 
 void Scrollbar::updateParts() {
   RectTransform* handle = handleRect.get();

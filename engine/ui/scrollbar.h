@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/listeners.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 
@@ -31,8 +32,8 @@ class Scrollbar : public Selectable {
   float size() const { return size_; }
   void setSize(float s);   // clamped to 0..1
 
-  int addListener(std::function<void(float)> listener);
-  void removeAllListeners();
+  int addListener(std::function<void(float)> listener) { return listeners_.add(std::move(listener)); }
+  void removeAllListeners() { listeners_.clear(); }
 
   void updateParts();
 
@@ -48,8 +49,7 @@ class Scrollbar : public Selectable {
   float value_ = 0;
   float size_ = 0.2f;
   float grabOffset_ = 0;  // fraction of the track between the pointer and the handle's centre
-  std::vector<std::pair<int, std::function<void(float)>>> listeners_;
-  int nextListener_ = 1;
+  Listeners<float> listeners_;
 };
 
 }  // namespace engine

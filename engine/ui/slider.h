@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/listeners.h"
 #include "engine/ui/selectable.h"
 
 namespace engine {
@@ -42,8 +43,8 @@ class Slider : public Selectable {
   float normalizedValue() const;
   void setNormalizedValue(float t);
 
-  int addListener(std::function<void(float)> listener);
-  void removeAllListeners();
+  int addListener(std::function<void(float)> listener) { return listeners_.add(std::move(listener)); }
+  void removeAllListeners() { listeners_.clear(); }
 
   // Places the fill and the handle for the current value (on every change and each frame).
   void updateParts();
@@ -60,8 +61,7 @@ class Slider : public Selectable {
   float fractionAt(const PointerEvent& e) const;
   float value_ = 0;
   float grabOffset_ = 0;  // fraction between the pointer and the handle's centre at the press
-  std::vector<std::pair<int, std::function<void(float)>>> listeners_;
-  int nextListener_ = 1;
+  Listeners<float> listeners_;
 };
 
 // Direction in scene data: "leftToRight", "rightToLeft", "bottomToTop", "topToBottom" or 0..3.

@@ -37,18 +37,8 @@ void Toggle::set(bool on, bool notify) {
     if (ToggleGroup* g = group.get()) g->turnOthersOff(*this);
   showGraphic();
   if (!notify) return;
-  std::vector<std::function<void()>> calls;
-  for (const auto& entry : listeners_) calls.push_back([fn = entry.second, on] { fn(on); });
-  runActions(onValueChanged, on, std::move(calls));
+  runActions(onValueChanged, on, listeners_.boundTo(on));
 }
-
-int Toggle::addListener(std::function<void(bool)> listener) {
-  const int id = nextListener_++;
-  listeners_.emplace_back(id, std::move(listener));
-  return id;
-}
-
-void Toggle::removeAllListeners() { listeners_.clear(); }
 
 void Toggle::clicked() {
   ToggleGroup* g = group.get();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/ui/listeners.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/toggle_group.h"
 
@@ -28,8 +29,8 @@ class Toggle : public Selectable {
   // Sets the state with no notification (the group still keeps one on).
   void setIsOnWithoutNotify(bool on);
 
-  int addListener(std::function<void(bool)> listener);
-  void removeAllListeners();
+  int addListener(std::function<void(bool)> listener) { return listeners_.add(std::move(listener)); }
+  void removeAllListeners() { listeners_.clear(); }
 
   void clicked() override;
   void onEnable() override;
@@ -38,8 +39,7 @@ class Toggle : public Selectable {
   void set(bool on, bool notify);
   void showGraphic();
   bool isOn_ = true;
-  std::vector<std::pair<int, std::function<void(bool)>>> listeners_;
-  int nextListener_ = 1;
+  Listeners<bool> listeners_;
 };
 
 }  // namespace engine
