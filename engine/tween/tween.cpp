@@ -578,45 +578,38 @@ Tween::Tween(GameObject object, TweenKind kind, float durationSeconds) : object_
   request_.durationSeconds = durationSeconds;
 }
 
+Tween::Tween(GameObject object, TweenKind kind, float durationSeconds, Vec3 vector)
+    : Tween(object, kind, durationSeconds) {
+  request_.vector = vector;
+}
+Tween::Tween(GameObject object, TweenKind kind, float durationSeconds, GameObject target)
+    : Tween(object, kind, durationSeconds) {
+  request_.object = target;
+}
+
 Tween Tween::moveTo(GameObject object, Vec3 position, float durationSeconds) {
-  Tween t(object, TweenKind::MoveTo, durationSeconds);
-  t.request_.vector = position;
-  return t;
+  return {object, TweenKind::MoveTo, durationSeconds, position};
 }
 Tween Tween::moveTo(GameObject object, GameObject target, float durationSeconds) {
-  Tween t(object, TweenKind::MoveTo, durationSeconds);
-  t.request_.object = target;
-  return t;
+  return {object, TweenKind::MoveTo, durationSeconds, target};
 }
 Tween Tween::moveFrom(GameObject object, Vec3 position, float durationSeconds) {
-  Tween t(object, TweenKind::MoveFrom, durationSeconds);
-  t.request_.vector = position;
-  return t;
+  return {object, TweenKind::MoveFrom, durationSeconds, position};
 }
 Tween Tween::moveFrom(GameObject object, GameObject source, float durationSeconds) {
-  Tween t(object, TweenKind::MoveFrom, durationSeconds);
-  t.request_.object = source;
-  return t;
+  return {object, TweenKind::MoveFrom, durationSeconds, source};
 }
 Tween Tween::moveBy(GameObject object, Vec3 offset, float durationSeconds) {
-  Tween t(object, TweenKind::MoveBy, durationSeconds);
-  t.request_.vector = offset;
-  return t;
+  return {object, TweenKind::MoveBy, durationSeconds, offset};
 }
 Tween Tween::scaleTo(GameObject object, Vec3 scale, float durationSeconds) {
-  Tween t(object, TweenKind::ScaleTo, durationSeconds);
-  t.request_.vector = scale;
-  return t;
+  return {object, TweenKind::ScaleTo, durationSeconds, scale};
 }
 Tween Tween::scaleFrom(GameObject object, Vec3 scale, float durationSeconds) {
-  Tween t(object, TweenKind::ScaleFrom, durationSeconds);
-  t.request_.vector = scale;
-  return t;
+  return {object, TweenKind::ScaleFrom, durationSeconds, scale};
 }
 Tween Tween::rotateTo(GameObject object, Vec3 eulerDegrees, float durationSeconds) {
-  Tween t(object, TweenKind::RotateTo, durationSeconds);
-  t.request_.vector = eulerDegrees;
-  return t;
+  return {object, TweenKind::RotateTo, durationSeconds, eulerDegrees};
 }
 Tween Tween::value(GameObject object, float from, float to, float durationSeconds) {
   Tween t(object, TweenKind::Value, durationSeconds);

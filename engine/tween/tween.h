@@ -150,6 +150,9 @@ class Tween {
 
  private:
   Tween(GameObject object, TweenKind kind, float durationSeconds);
+  // A tween towards (or from, or by) a vector, or a target object's position.
+  Tween(GameObject object, TweenKind kind, float durationSeconds, Vec3 vector);
+  Tween(GameObject object, TweenKind kind, float durationSeconds, GameObject target);
   GameObject object_;
   TweenRequest request_;
 };
