@@ -14,6 +14,18 @@
 namespace engine {
 
 namespace {
+
+// A slot of `items`: a freed one when there is one, else a new one at the end.
+template <class T>
+std::uint32_t takeSlot(std::vector<T>& items, std::vector<std::uint32_t>& freed) {
+  if (freed.empty()) {
+    items.emplace_back();
+    return static_cast<std::uint32_t>(items.size() - 1);
+  }
+  const std::uint32_t slot = freed.back();
+  freed.pop_back();
+  return slot;
+}
 // The library fattens every tree entry by a fixed 0.1 of its units (10 px in ours), which for
 // boxes of a few pixels means many needless candidates; the trees hold our coordinates times
 // this scale, which makes that margin 4 px.
@@ -95,14 +107,7 @@ void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
 std::uint32_t PhysicsWorld::bodyFor(ObjectId object) {
   auto it = bodyByObject_.find(object);
   if (it != bodyByObject_.end()) return it->second;
-  std::uint32_t slot;
-  if (!freeBodies_.empty()) {
-    slot = freeBodies_.back();
-    freeBodies_.pop_back();
-  } else {
-    slot = static_cast<std::uint32_t>(bodies_.size());
-    bodies_.emplace_back();
-  }
+  const std::uint32_t slot = takeSlot(bodies_, freeBodies_);
   Body& bd = bodies_[slot];
   bd = Body{};
   bd.object = object;
@@ -145,14 +150,7 @@ void PhysicsWorld::releaseIfUnused(std::uint32_t slot) {
 }
 
 ColliderKey PhysicsWorld::addCollider(BoxCollider& collider) {
-  std::uint32_t slot;
-  if (!freeColliders_.empty()) {
-    slot = freeColliders_.back();
-    freeColliders_.pop_back();
-  } else {
-    slot = static_cast<std::uint32_t>(colliders_.size());
-    colliders_.emplace_back();
-  }
+  const std::uint32_t slot = takeSlot(colliders_, freeColliders_);
   const std::uint32_t body = bodyFor(collider.objectId());
   Collider& c = colliders_[slot];
   c = Collider{};
