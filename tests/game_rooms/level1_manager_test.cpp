@@ -3,16 +3,12 @@
 // taps them; the dialogue is spoken by calling it, as the cleaning stages do.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
-
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/store/kv_store.h"
 #include "engine/testing/harness.h"
+#include "engine/testing/stand_in_content.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/audio/sound_manager.h"
@@ -22,42 +18,17 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using engine::GameObject;
 using engine::testing::Harness;
 using game::Level1Manager;
 
 // The game's content with the terrace and the room selection, and a bare stand-in scene for
 // every other room, so a navigation button's scene change can be seen to happen.
-class RoomContent {
+class RoomContent : public engine::testing::StandInContent {
  public:
-  RoomContent() {
-    std::string pattern = (fs::temp_directory_path() / "cb_rooms_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary content folder");
-    dir_ = pattern;
-    const fs::path game = CB_CONTENT_DIR;
-    for (const char* part : {"art", "prefabs", "anims", "sounds"})
-      if (fs::exists(game / part)) fs::create_directory_symlink(game / part, fs::path(dir_) / part);
-    fs::create_directory(fs::path(dir_) / "scenes");
-    for (const char* scene : {"Terrace.json", "LevelSelection.json"})
-      fs::create_symlink(game / "scenes" / scene, fs::path(dir_) / "scenes" / scene);
-    for (const char* name : {"LivingRoom", "BedRoom", "Library", "DiningRoom", "Kitchen", "WashRoom", "Garden"})
-      std::ofstream(fs::path(dir_) / "scenes" / (std::string(name) + ".json"))
-          << R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
-                              "components": [{"type": "Camera"}]}]})";
-  }
-  ~RoomContent() {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  engine::testing::HarnessOptions options() const {
-    engine::testing::HarnessOptions o;
-    o.contentDir = dir_;
-    return o;
-  }
-
- private:
-  std::string dir_;
+  RoomContent()
+      : StandInContent(CB_CONTENT_DIR, {"Terrace", "LevelSelection"},
+                       {"LivingRoom", "BedRoom", "Library", "DiningRoom", "Kitchen", "WashRoom", "Garden"}) {}
 };
 
 // A bare room on the skeleton, loaded under `sceneName`.

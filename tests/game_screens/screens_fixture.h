@@ -8,24 +8,17 @@
 
 #include "engine/core/engine.h"
 #include "engine/testing/harness.h"
+#include "engine/testing/stand_in_content.h"
 
 namespace screens_test {
 
 // "Story" and the eight rooms.
 std::vector<std::string> allTargetScenes();
 
-class ScreensContent {
+class ScreensContent : public engine::testing::StandInContent {
  public:
-  explicit ScreensContent(const std::vector<std::string>& standIns = allTargetScenes());
-  ~ScreensContent();
-  ScreensContent(const ScreensContent&) = delete;
-  ScreensContent& operator=(const ScreensContent&) = delete;
-
-  const std::string& dir() const { return dir_; }
-  engine::testing::HarnessOptions options() const;
-
- private:
-  std::string dir_;
+  explicit ScreensContent(const std::vector<std::string>& standIns = allTargetScenes())
+      : StandInContent(CB_CONTENT_DIR, {"Home", "LevelSelection"}, standIns) {}
 };
 
 // How many engine log lines written since `from` contain `text`.
