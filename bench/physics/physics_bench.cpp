@@ -43,7 +43,7 @@ ENGINE_REGISTER(MoverCount)
 // whole-pixel steps stay exact), as the workload defines.
 class MoverManager : public Behaviour {
   ENGINE_COMPONENT(MoverManager)
-  std::vector<GameObject> movers;
+  std::vector<SceneObject> movers;
   std::vector<long long> x2, y2;
   std::vector<int> dx2, dy2;
   long long w2 = 0, h2 = 0;
@@ -69,8 +69,8 @@ class MoverManager : public Behaviour {
 void MoverManager::describe(TypeBuilder<MoverManager>&) {}
 ENGINE_REGISTER(MoverManager)
 
-GameObject triggerBox(Engine& e, double xPx, double yPx, float sizePx) {
-  GameObject g = e.createObject("Box");
+SceneObject triggerBox(Engine& e, double xPx, double yPx, float sizePx) {
+  SceneObject g = e.createObject("Box");
   g.setPosition({static_cast<float>(xPx) * kPx, static_cast<float>(yPx) * kPx, 0});
   g.add<BoxCollider>()->setSize({sizePx * kPx, sizePx * kPx});
   return g;
@@ -93,7 +93,7 @@ struct TriggerScene {
     for (int i = 0; i < n / 2; ++i) {
       const bench::Vec2d p = bench::startPosition(i, w, h);
       const bench::Vec2d v = bench::velocity(i);
-      GameObject m = triggerBox(*e, p.x, p.y, 16);
+      SceneObject m = triggerBox(*e, p.x, p.y, 16);
       m.get<BoxCollider>()->setLayer(1);
       m.add<Body2D>()->setKinematic(true);
       m.add<MoverCount>()->counters = &counts;
@@ -118,7 +118,7 @@ void BM_FewMoversAmongStatics(benchmark::State& state) {
   manager->w2 = 2 * 1280;
   manager->h2 = 2 * 640;
   for (int i = 0; i < 5; ++i) {
-    GameObject m = triggerBox(e, 100.5 + 200 * i, 50.5 + 100 * i, 64);
+    SceneObject m = triggerBox(e, 100.5 + 200 * i, 50.5 + 100 * i, 64);
     m.add<Body2D>()->setKinematic(true);
     m.add<MoverCount>()->counters = &scene.counts;
     manager->movers.push_back(m);

@@ -49,27 +49,27 @@ void BM_RenderFrame(benchmark::State& state) {
   o.contentDir = CB_CONTENT_DIR;
   Engine e(o);
   random::seed(7);
-  GameObject cam = e.createObject("Main Camera");
+  SceneObject cam = e.createObject("Main Camera");
   cam.setTag("MainCamera");
   cam.setPosition({0, 0, -10});
   cam.add<Camera>();
   const char* art[] = {"Crate", "Basket", "Lamp", "Star", "Broom", "Cushion"};
   for (int i = 0; i < 500; ++i) {
-    GameObject g = e.createObject("Sprite" + std::to_string(i));
+    SceneObject g = e.createObject("Sprite" + std::to_string(i));
     g.setPosition({random::range(-6.4f, 6.4f), random::range(-3.6f, 3.6f), random::range(-1.0f, 1.0f)});
-    if (rotateEvery > 0 && i % rotateEvery == 0) g.setEulerAngles({0, 0, random::range(0.0f, 360.0f)});
+    if (rotateEvery > 0 && i % rotateEvery == 0) g.setRotationDegrees({0, 0, random::range(0.0f, 360.0f)});
     auto sr = g.add<SpriteRenderer>();
     sr->sprite = loadSprite(art[i % 6]);
     sr->order = random::range(0, 20);
   }
   for (int i = 0; i < 3; ++i) {
-    GameObject g = e.createObject("Label" + std::to_string(i));
+    SceneObject g = e.createObject("Label" + std::to_string(i));
     g.setPosition({-3.0f + 3 * i, 3.0f, 0});
     auto t = g.add<WorldText>();
     t->text = "Room " + std::to_string(i + 1) + " \xE2\x80\x94 tidy up\xE2\x80\xA6";
     t->sortingLayer = 2;
   }
-  GameObject ui = e.createObject("Canvas");
+  SceneObject ui = e.createObject("Canvas");
   Panels panels(ui.id());
   RenderSystem* rs = e.system<RenderSystem>();
   rs->setSoftwareFastPaths(state.range(1) != 0);

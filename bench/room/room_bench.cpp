@@ -41,7 +41,7 @@
 namespace {
 
 using engine::BoxCollider;
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Ref;
 using engine::SpriteRenderer;
 using engine::Vec2;
@@ -51,12 +51,12 @@ using game::Level1Manager;
 // The room in its dust stage with the brush on a spot, or why it could not be brought there.
 struct HeldBrush {
   std::string error;
-  GameObject spot;                        // the spot under the brush
+  SceneObject spot;                        // the spot under the brush
   std::vector<Ref<SpriteRenderer>> dust;  // every dust spot's picture, the held one first
   int cleanedBefore = 0;                  // spots the stage had counted when the finger settled
 };
 
-bool colliderOn(GameObject object) {
+bool colliderOn(SceneObject object) {
   Ref<BoxCollider> box = object ? object.get<BoxCollider>() : Ref<BoxCollider>{};
   return box && box->enabled();
 }
@@ -73,16 +73,16 @@ HeldBrush holdBrushOnDust(Harness& h, const std::string& room) {
     return {.error = room + " lacks the bin tool, the brush or the dust bin"};
 
   // The trash stage, by drags.
-  GameObject binTool = lm.Tools[0];
+  SceneObject binTool = lm.Tools[0];
   h.press(binTool);
   h.drag(binTool.position().xy(), lm.DustBin.position().xy(), 0.5);
   h.advance(0.3);
-  for (GameObject item : lm.Binitems) {
+  for (SceneObject item : lm.Binitems) {
     if (!item) continue;
     h.drag(item.position().xy(), lm.DustBin.position().xy(), 0.4);
     h.advance(2.0);
   }
-  GameObject brush = lm.Tools[1];
+  SceneObject brush = lm.Tools[1];
   if (!colliderOn(brush)) return {.error = "binning the trash of " + room + " did not open the dust stage"};
   // The confetti that opens the stage rains for several seconds and thins out as it falls; the
   // measured frames should all be alike, so it (and the last sparkle) is let to end first.
@@ -95,8 +95,8 @@ HeldBrush holdBrushOnDust(Harness& h, const std::string& room) {
   if (celebrating()) return {.error = "the celebration of the trash stage in " + room + " did not end"};
 
   // The spot nearest the centre, so the brush and the finger stay well inside the screen.
-  for (GameObject d : lm.Dusts) {
-    if (!d || !d.activeInHierarchy() || !colliderOn(d)) continue;
+  for (SceneObject d : lm.Dusts) {
+    if (!d || !d.activeInScene() || !colliderOn(d)) continue;
     if (!held.spot || d.position().xy().length() < held.spot.position().xy().length()) held.spot = d;
   }
   if (!held.spot) return {.error = room + " has no dust spot open to the brush"};
@@ -120,7 +120,7 @@ HeldBrush holdBrushOnDust(Harness& h, const std::string& room) {
     return {.error = "the brush's collider did not come to rest on a dust spot in " + room};
 
   held.dust.push_back(held.spot.get<SpriteRenderer>());
-  for (GameObject d : lm.Dusts)
+  for (SceneObject d : lm.Dusts)
     if (d && d != held.spot)
       if (Ref<SpriteRenderer> picture = d.get<SpriteRenderer>()) held.dust.push_back(picture);
   held.cleanedBefore = lm.dustCounter;

@@ -13,11 +13,11 @@ namespace {
 
 using namespace engine;
 
-std::vector<GameObject> makeObjects(Engine& e, int n) {
-  std::vector<GameObject> out;
+std::vector<SceneObject> makeObjects(Engine& e, int n) {
+  std::vector<SceneObject> out;
   out.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
-    GameObject g = e.createObject("Decoration");
+    SceneObject g = e.createObject("Decoration");
     g.setPosition({static_cast<float>(i % 40) * 0.3f, static_cast<float>(i / 40) * 0.3f, 0});
     out.push_back(g);
   }
@@ -37,12 +37,12 @@ BENCHMARK(FrameWithoutTweens)->Arg(1000)->Unit(benchmark::kMicrosecond);
 void MoveTweens(benchmark::State& state) {
   log::setEcho(false);
   Engine e{EngineOptions{.rendering = false}};
-  const std::vector<GameObject> objects = makeObjects(e, static_cast<int>(state.range(0)));
-  for (GameObject g : objects)
+  const std::vector<SceneObject> objects = makeObjects(e, static_cast<int>(state.range(0)));
+  for (SceneObject g : objects)
     Tween::moveTo(g, g.position() + Vec3{0.4f, 0, 0}, 2.0f).ease(Ease::InOutSine).loop(LoopMode::PingPong).start();
   for (auto _ : state) e.step(1.0 / 60);
   int running = 0;  // all of them, still, or the figure means nothing
-  for (GameObject g : objects) running += tweenCount(g);
+  for (SceneObject g : objects) running += tweenCount(g);
   state.counters["running"] = running;
 }
 BENCHMARK(MoveTweens)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -51,9 +51,9 @@ BENCHMARK(MoveTweens)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrose
 void LocalMoveTweensUnderParents(benchmark::State& state) {
   log::setEcho(false);
   Engine e{EngineOptions{.rendering = false}};
-  GameObject root = e.createObject("Room");
+  SceneObject root = e.createObject("Room");
   root.setPosition({1, 1, 0});
-  for (GameObject g : makeObjects(e, static_cast<int>(state.range(0)))) {
+  for (SceneObject g : makeObjects(e, static_cast<int>(state.range(0)))) {
     g.setParent(root);
     Tween::moveTo(g, g.localPosition() + Vec3{0.4f, 0, 0}, 2.0f).local().loop(LoopMode::PingPong).start();
   }

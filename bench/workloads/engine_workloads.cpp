@@ -60,7 +60,7 @@ class BunnyMover : public Behaviour {
   Vec2 velocity{};  // px/s
   int bounces = 0;
   void onFrame() override {
-    GameObject g = gameObject();
+    SceneObject g = object();
     Vec3 p = g.localPosition() / kPx;
     bounces += moveAndBounce(p, velocity, time().deltaTime, 1280, 720);
     g.setLocalPosition(p * kPx);
@@ -72,7 +72,7 @@ ENGINE_REGISTER(BunnyMover)
 // ---- sprites_manager: one behaviour moves them all --------------------------------------------
 class BunnyManager : public Behaviour {
   ENGINE_COMPONENT(BunnyManager)
-  std::vector<GameObject> sprites;
+  std::vector<SceneObject> sprites;
   std::vector<Vec3> positions;  // px
   std::vector<Vec2> velocities;
   long long bounces = 0;
@@ -99,7 +99,7 @@ class RoomTool : public Behaviour {
   RoomCounters* counters = nullptr;
   void place() {
     Vec2d p = toolPath(index, t);
-    gameObject().setPosition(Vec3{static_cast<float>(p.x), static_cast<float>(p.y), 0} * kPx);
+    object().setPosition(Vec3{static_cast<float>(p.x), static_cast<float>(p.y), 0} * kPx);
   }
   void onPhysicsStep() override {
     t += time().fixedDeltaTime;
@@ -108,7 +108,7 @@ class RoomTool : public Behaviour {
   void onTriggerBegin(BoxCollider&) override { ++counters->enters; }
   void onTriggerStay(BoxCollider& other) override {
     ++counters->stays;
-    if (auto sr = other.gameObject().get<SpriteRenderer>()) sr->setAlpha(std::max(0.0f, sr->alpha() - 0.005f));
+    if (auto sr = other.object().get<SpriteRenderer>()) sr->setAlpha(std::max(0.0f, sr->alpha() - 0.005f));
   }
 };
 void RoomTool::describe(TypeBuilder<RoomTool>&) {}
@@ -145,7 +145,7 @@ ENGINE_REGISTER(TriggerProbe)
 
 class TriggerMover : public Behaviour {
   ENGINE_COMPONENT(TriggerMover)
-  std::vector<GameObject> movers;
+  std::vector<SceneObject> movers;
   std::vector<Vec3> positions;
   std::vector<Vec2> velocities;
   float width = 0, height = 0;
@@ -171,8 +171,8 @@ double microsSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
 }
 
-GameObject addBox(Engine& e, const char* name, Vec2d centrePx, float sizePx, GameObject parent = {}) {
-  GameObject g = e.createObject(name, parent);
+SceneObject addBox(Engine& e, const char* name, Vec2d centrePx, float sizePx, SceneObject parent = {}) {
+  SceneObject g = e.createObject(name, parent);
   g.setPosition(Vec3{static_cast<float>(centrePx.x), static_cast<float>(centrePx.y), 0} * kPx);
   auto c = g.add<BoxCollider>();
   c->setSize({sizePx * kPx, sizePx * kPx});
@@ -196,15 +196,15 @@ WorkloadRun runWorkload(std::string_view workload, int n, int frames) {
   Ref<BunnyManager> manager;
   RoomCounters room;
   TriggerCounters trig;
-  std::vector<GameObject> dust, tweened;
+  std::vector<SceneObject> dust, tweened;
   Ref<WorldText> label;
 
   if (workload == "sprites_script" || workload == "sprites_manager") {
     SpriteRef tex = squareSprite("bunny", 16);
-    GameObject root = e.createObject("Sprites");
+    SceneObject root = e.createObject("Sprites");
     if (workload == "sprites_manager") manager = root.add<BunnyManager>();
     for (int i = 0; i < n; ++i) {
-      GameObject g = e.createObject("Sprite", root);
+      SceneObject g = e.createObject("Sprite", root);
       Vec2d p = startPosition(i, 1280, 720);
       g.setLocalPosition(Vec3{static_cast<float>(p.x), static_cast<float>(p.y), 0} * kPx);
       g.add<SpriteRenderer>()->setSprite(tex);
@@ -222,7 +222,7 @@ WorkloadRun runWorkload(std::string_view workload, int n, int frames) {
     SpriteRef deco = squareSprite("decoration", 32);
     SpriteRef spot = squareSprite("dust", 24);
     for (int i = 0; i < n; ++i) {
-      GameObject g = e.createObject("Decoration");
+      SceneObject g = e.createObject("Decoration");
       Vec2d p = startPosition(i, 1280, 720);
       g.setPosition(Vec3{static_cast<float>(p.x), static_cast<float>(p.y), 0} * kPx);
       g.add<SpriteRenderer>()->setSprite(deco);
@@ -236,21 +236,21 @@ WorkloadRun runWorkload(std::string_view workload, int n, int frames) {
     Grid grid = dustGrid(m);
     for (int i = 0; i < m; ++i) {
       Vec2d c{grid.cell * (i % grid.cols + 0.5), grid.cell * (i / grid.cols + 0.5)};
-      GameObject g = addBox(e, "Dust", c, 24);
+      SceneObject g = addBox(e, "Dust", c, 24);
       g.setTag("Dust");
       g.add<SpriteRenderer>()->setSprite(spot);
       dust.push_back(g);
     }
     Physics::of(e)->setLayersCollide(1, 1, false);  // tools touch dust, not each other
     for (int j = 0; j < 3; ++j) {
-      GameObject g = addBox(e, "Tool", toolPath(j, 0), 64);
+      SceneObject g = addBox(e, "Tool", toolPath(j, 0), 64);
       g.get<BoxCollider>()->setLayer(1);
       g.add<Body2D>()->setKinematic(true);
       auto tool = g.add<RoomTool>();
       tool->index = j;
       tool->counters = &room;
     }
-    GameObject text = e.createObject("Timer");
+    SceneObject text = e.createObject("Timer");
     label = text.add<WorldText>();
     text.add<RoomTimer>()->label = label;
   } else if (workload == "triggers") {
@@ -259,13 +259,13 @@ WorkloadRun runWorkload(std::string_view workload, int n, int frames) {
     for (int i = 0; i < n; ++i)
       addBox(e, "Static", {32.0 * (i % grid.cols) + 16, 32.0 * (i / grid.cols) + 16}, 16);
     Physics::of(e)->setLayersCollide(1, 1, false);  // movers touch statics, not each other
-    GameObject root = e.createObject("Movers");
+    SceneObject root = e.createObject("Movers");
     auto mover = root.add<TriggerMover>();
     mover->width = w;
     mover->height = h;
     for (int i = 0; i < n / 2; ++i) {
       Vec2d p = startPosition(i, static_cast<int>(w), static_cast<int>(h));
-      GameObject g = addBox(e, "Mover", p, 16);
+      SceneObject g = addBox(e, "Mover", p, 16);
       g.get<BoxCollider>()->setLayer(1);
       g.add<Body2D>()->setKinematic(true);
       g.add<TriggerProbe>()->counters = &trig;
@@ -285,7 +285,7 @@ WorkloadRun runWorkload(std::string_view workload, int n, int frames) {
     if (manager) out.bounces = manager->bounces;
     for (auto& b : bunnies) out.bounces += b->bounces;
     out.checksum = out.bounces;
-    GameObject root = e.find("Sprites");
+    SceneObject root = e.find("Sprites");
     for (int i = 0; i < root.childCount(); ++i) {
       Vec3 p = root.child(i).localPosition() / kPx;
       // Positions sit half a pixel off whole pixels, far from the float error, so floor is exact.
@@ -296,11 +296,11 @@ WorkloadRun runWorkload(std::string_view workload, int n, int frames) {
     out.stays = room.stays;
     out.checksum = room.enters + room.stays;
     out.dust = static_cast<long long>(dust.size());
-    for (GameObject g : tweened) {
+    for (SceneObject g : tweened) {
       out.tweenXSum += g.position().x / kPx;
       if (tweenCount(g) > 0) ++out.tweensActive;
     }
-    for (GameObject g : dust) out.dustAlphaSum += g.get<SpriteRenderer>()->alpha();
+    for (SceneObject g : dust) out.dustAlphaSum += g.get<SpriteRenderer>()->alpha();
     out.label = label->text;
   } else if (workload == "triggers") {
     out.enters = trig.enters;

@@ -25,7 +25,7 @@ void AnimSystem::onLateFrame(Engine& engine) {
     const std::vector<ComponentId> snapshot = list;
     for (ComponentId id : snapshot) {
       Component* c = engine.component(id);
-      if (!c || !c->isActiveAndEnabled()) continue;
+      if (!c || !c->isLive()) continue;
       auto* ticked = dynamic_cast<LateTicked*>(c);
       if (!ticked) continue;
       // Guarded by hand: the label is built only when something went wrong.

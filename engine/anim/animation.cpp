@@ -43,7 +43,7 @@ void Animation::start(AnimClipRef c) {
 void Animation::play() {
   AnimClipRef c = defaultClip();
   if (!c) {
-    log::error("Animation on " + gameObject().path() + ": there is no clip to play");
+    log::error("Animation on " + object().path() + ": there is no clip to play");
     return;
   }
   start(std::move(c));
@@ -52,7 +52,7 @@ void Animation::play() {
 bool Animation::play(std::string_view clipName) {
   AnimClipRef c = findClip(clipName);
   if (!c) {
-    log::error("Animation on " + gameObject().path() + ": no clip named '" + std::string(clipName) + "'");
+    log::error("Animation on " + object().path() + ": no clip named '" + std::string(clipName) + "'");
     return false;
   }
   start(std::move(c));
@@ -82,7 +82,7 @@ void Animation::lateTick(float deltaSeconds) {
   if (!player_.isPlaying()) return;
   player_.setSpeed(speed);
   std::vector<AnimationEvent> due;
-  GameObject self = gameObject();
+  SceneObject self = object();
   const Ref<Animation> me(this);
   player_.update(self, deltaSeconds, due);
   if (due.empty() || !me.alive()) return;

@@ -22,8 +22,8 @@ struct PropertyName {
 };
 constexpr PropertyName kProperties[] = {
     {"localPosition.x", AnimProperty::PositionX}, {"localPosition.y", AnimProperty::PositionY},
-    {"localPosition.z", AnimProperty::PositionZ}, {"localEulerAngles.x", AnimProperty::EulerX},
-    {"localEulerAngles.y", AnimProperty::EulerY}, {"localEulerAngles.z", AnimProperty::EulerZ},
+    {"localPosition.z", AnimProperty::PositionZ}, {"localRotationDegrees.x", AnimProperty::EulerX},
+    {"localRotationDegrees.y", AnimProperty::EulerY}, {"localRotationDegrees.z", AnimProperty::EulerZ},
     {"localScale.x", AnimProperty::ScaleX},       {"localScale.y", AnimProperty::ScaleY},
     {"localScale.z", AnimProperty::ScaleZ},       {"color.r", AnimProperty::ColorR},
     {"color.g", AnimProperty::ColorG},            {"color.b", AnimProperty::ColorB},
@@ -124,7 +124,7 @@ bool readTrack(AnimJsonReader& r, const nlohmann::json& j, const std::string& at
                          [&](const PropertyName& p) { return prop == p.name; });
   if (it == std::end(kProperties))
     return r.fail(at + "/property", "unknown property \"" + prop +
-                                        "\" (localPosition.x|y|z, localEulerAngles.x|y|z, localScale.x|y|z, "
+                                        "\" (localPosition.x|y|z, localRotationDegrees.x|y|z, localScale.x|y|z, "
                                         "color.r|g|b|a, alpha, active, sprite)");
   PropertyTrack track;
   track.path = path;

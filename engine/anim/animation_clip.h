@@ -17,14 +17,14 @@
 //     "events": [{"time": 1.0, "method": "Ads"}, {"time": 0.5, "method": "PlaySound", "arg": 3}]
 //   }
 // path: "" is the animated object itself, "Child/Sub" an object below it (inactive ones too).
-// property: localPosition.x|y|z, localEulerAngles.x|y|z, localScale.x|y|z (world units, degrees),
+// property: localPosition.x|y|z, localRotationDegrees.x|y|z, localScale.x|y|z (world units, degrees),
 //   color.r|g|b|a and alpha (the colour of the object's SpriteRenderer, UI Image or UI Text, 0..1),
 //   active (a step: true/false or a number, >= 0.5 is active), sprite (a step of sprite names).
 // keys: [time, value] or [time, value, "linear" | "smooth" | "constant"] or
 //   {"time": t, "value": v, "mode": "..."}; the mode shapes the segment that starts at the key and
 //   defaults to the curve's "interpolation" (default "linear").
 // events: a method called by name on every behaviour of the animated object that declares it
-//   (engine::sendMessage), with an optional int, float, string or bool argument; each event fires
+//   (engine::callByName), with an optional int, float, string or bool argument; each event fires
 //   once per pass through its time.
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -68,7 +68,7 @@ struct SpriteTrack {
 
 struct AnimationEvent {
   float time = 0;      // seconds from the clip's start
-  std::string method;  // called by name through engine::sendMessage
+  std::string method;  // called by name through engine::callByName
   MethodArg arg;       // none, int, float, string or bool
 };
 

@@ -17,7 +17,7 @@ void registerGraphicTarget(std::string componentType, GraphicAccess access) {
   targets()[std::move(componentType)] = std::move(access);
 }
 
-GraphicTarget graphicTargetOf(GameObject object) {
+GraphicTarget graphicTargetOf(SceneObject object) {
   if (!object.alive()) return {};
   const auto& map = targets();
   for (Component* c : object.components()) {

@@ -30,7 +30,7 @@ struct GraphicTarget {
   const GraphicAccess* access = nullptr;
   explicit operator bool() const { return component != nullptr; }
 };
-GraphicTarget graphicTargetOf(GameObject object);
+GraphicTarget graphicTargetOf(SceneObject object);
 // The access for this very component, if its type is registered.
 GraphicTarget graphicTargetOf(Component* component);
 

@@ -30,7 +30,7 @@ bool Animator::bind() {
 void Animator::setBool(std::string_view parameter, bool value) {
   const int p = bind() ? controller->findParameter(parameter) : -1;
   if (p < 0) {
-    log::error("Animator on " + gameObject().path() + ": no parameter named '" + std::string(parameter) + "'");
+    log::error("Animator on " + object().path() + ": no parameter named '" + std::string(parameter) + "'");
     return;
   }
   params_[static_cast<std::size_t>(p)] = value;
@@ -39,7 +39,7 @@ void Animator::setBool(std::string_view parameter, bool value) {
 bool Animator::getBool(std::string_view parameter) const {
   const int p = controller ? controller->findParameter(parameter) : -1;
   if (p < 0) {
-    log::error("Animator on " + gameObject().path() + ": no parameter named '" + std::string(parameter) + "'");
+    log::error("Animator on " + object().path() + ": no parameter named '" + std::string(parameter) + "'");
     return false;
   }
   // Before the first use of a new controller its parameters are still at their defaults.
@@ -50,7 +50,7 @@ bool Animator::getBool(std::string_view parameter) const {
 bool Animator::play(std::string_view stateName) {
   const int s = bind() ? controller->findState(stateName) : -1;
   if (s < 0) {
-    log::error("Animator on " + gameObject().path() + ": no state named '" + std::string(stateName) + "'");
+    log::error("Animator on " + object().path() + ": no state named '" + std::string(stateName) + "'");
     return false;
   }
   enter(s);
@@ -102,7 +102,7 @@ void Animator::lateTick(float deltaSeconds) {
   if (!bind()) return;
   if (state_ < 0 || state_ >= static_cast<int>(controller->states.size())) enter(controller->defaultState);
   const Ref<Animator> me(this);
-  GameObject self = gameObject();
+  SceneObject self = object();
   auto playerOf = [me]() -> ClipPlayer* {
     Animator* a = me.get();
     return a ? &a->player_ : nullptr;
@@ -113,7 +113,7 @@ void Animator::lateTick(float deltaSeconds) {
   if (!me.alive()) return;  // switching an object took it away
   if (!due.empty()) {
     ClipPlayer::fire(self, due, player_.generation(), playerOf);
-    if (!me.alive() || !isActiveAndEnabled()) return;  // an event took it away
+    if (!me.alive() || !isLive()) return;  // an event took it away
     if (bound_ != controller) return;  // an event swapped the controller: it starts next frame
   }
   const ControllerRef c = controller;  // kept alive even if code swaps it from a callback

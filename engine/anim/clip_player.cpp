@@ -60,9 +60,9 @@ float ClipPlayer::normalizedTime() const {
   return static_cast<float>(time_ / clip_->length);
 }
 
-void ClipPlayer::bind(GameObject root) {
+void ClipPlayer::bind(SceneObject root) {
   const auto& paths = clip_->paths;
-  targets_.assign(paths.size(), GameObject{});
+  targets_.assign(paths.size(), SceneObject{});
   warned_.assign(paths.size(), false);
   shownSprite_.assign(clip_->spriteTracks.size(), -1);
   graphics_.assign(paths.size(), ComponentId{});
@@ -71,7 +71,7 @@ void ClipPlayer::bind(GameObject root) {
   bound_ = true;
 }
 
-GraphicTarget ClipPlayer::graphicOf(int path, GameObject g) {
+GraphicTarget ClipPlayer::graphicOf(int path, SceneObject g) {
   // The component found last time, while it lives on the same object; else look again.
   Component* c = resolveComponent(graphics_[static_cast<std::size_t>(path)]);
   if (c && c->objectId() == g.id()) {
@@ -83,7 +83,7 @@ GraphicTarget ClipPlayer::graphicOf(int path, GameObject g) {
   return found;
 }
 
-void ClipPlayer::update(GameObject root, float deltaSeconds, std::vector<AnimationEvent>& due) {
+void ClipPlayer::update(SceneObject root, float deltaSeconds, std::vector<AnimationEvent>& due) {
   if (!isPlaying() || !root.alive()) return;
   const double from = time_;
   const bool first = fresh_;
@@ -100,7 +100,7 @@ void ClipPlayer::update(GameObject root, float deltaSeconds, std::vector<Animati
   apply(root, wrapTime(time_, length, wrap_));
 }
 
-void ClipPlayer::apply(GameObject root, float t) {
+void ClipPlayer::apply(SceneObject root, float t) {
   if (!bound_) bind(root);
   const AnimationClip& clip = *clip_;
   // Kept between updates: sampling runs every frame for every playing clip.
@@ -108,8 +108,8 @@ void ClipPlayer::apply(GameObject root, float t) {
   poses.assign(clip.paths.size(), Pose{});
   for (const auto& track : clip.tracks) poses[track.pathIndex].set(track.property, track.curve.sample(t));
 
-  auto targetOf = [&](int i) -> GameObject {
-    GameObject g = targets_[i];
+  auto targetOf = [&](int i) -> SceneObject {
+    SceneObject g = targets_[i];
     if (!g.alive()) {
       // Re-bind: the child may have been created or re-parented since.
       g = clip.paths[i].empty() ? root : root.findChild(clip.paths[i]);
@@ -125,12 +125,12 @@ void ClipPlayer::apply(GameObject root, float t) {
   for (std::size_t i = 0; i < poses.size(); ++i) {
     const Pose& p = poses[i];
     if (!p.mask) continue;
-    GameObject g = targetOf(static_cast<int>(i));
+    SceneObject g = targetOf(static_cast<int>(i));
     if (!g.alive()) continue;
     if (p.hasAny(AnimProperty::PositionX, AnimProperty::PositionZ))
       g.setLocalPosition(p.over(g.localPosition(), AnimProperty::PositionX));
     if (p.hasAny(AnimProperty::EulerX, AnimProperty::EulerZ))
-      g.setLocalEulerAngles(p.over(g.localEulerAngles(), AnimProperty::EulerX));
+      g.setLocalRotationDegrees(p.over(g.localRotationDegrees(), AnimProperty::EulerX));
     if (p.hasAny(AnimProperty::ScaleX, AnimProperty::ScaleZ))
       g.setLocalScale(p.over(g.localScale(), AnimProperty::ScaleX));
     if (p.hasAny(AnimProperty::ColorR, AnimProperty::ColorA)) {
@@ -154,7 +154,7 @@ void ClipPlayer::apply(GameObject root, float t) {
     const SpriteTrack& track = clip.spriteTracks[s];
     const int key = track.keyAt(t);
     if (key < 0 || key == shownSprite_[s]) continue;
-    GameObject g = targetOf(track.pathIndex);
+    SceneObject g = targetOf(track.pathIndex);
     if (!g.alive()) continue;
     shownSprite_[s] = key;
     GraphicTarget gt = graphicOf(track.pathIndex, g);
@@ -170,12 +170,12 @@ void ClipPlayer::apply(GameObject root, float t) {
   // Activation last, so an object switched off this frame still got its other values. Switching
   // runs other components' callbacks, which may even take this player's object away, so the
   // switches are listed first and made without touching the player again.
-  std::vector<std::pair<GameObject, bool>> switches;
+  std::vector<std::pair<SceneObject, bool>> switches;
   for (std::size_t i = 0; i < poses.size(); ++i) {
     if (!poses[i].has(AnimProperty::Active)) continue;
-    GameObject g = targetOf(static_cast<int>(i));
+    SceneObject g = targetOf(static_cast<int>(i));
     const bool on = poses[i].values[static_cast<int>(AnimProperty::Active)] >= 0.5f;
-    if (g.alive() && g.activeSelf() != on) switches.emplace_back(g, on);
+    if (g.alive() && g.activeFlag() != on) switches.emplace_back(g, on);
   }
   for (auto& [g, on] : switches)
     if (g.alive()) g.setActive(on);
@@ -214,13 +214,13 @@ void ClipPlayer::collectEvents(double from, double to, bool includeFrom, std::ve
   }
 }
 
-void ClipPlayer::fire(GameObject root, const std::vector<AnimationEvent>& due, unsigned generation,
+void ClipPlayer::fire(SceneObject root, const std::vector<AnimationEvent>& due, unsigned generation,
                       const std::function<ClipPlayer*()>& player) {
   for (const auto& e : due) {
     ClipPlayer* p = player();
     if (!p || p->generation_ != generation || !root.alive()) return;
     AnimClipRef clip = p->clip_;
-    if (engine::sendMessage(root, e.method, e.arg) > 0) continue;
+    if (engine::callByName(root, e.method, e.arg) > 0) continue;
     p = player();
     if (!p || p->generation_ != generation) return;
     if (std::find(p->warnedEvents_.begin(), p->warnedEvents_.end(), e.method) != p->warnedEvents_.end()) continue;

@@ -15,7 +15,7 @@
 
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animation_target.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 
 namespace engine {
 
@@ -44,18 +44,18 @@ class ClipPlayer {
   // events now due to `due`, in the order they happened. A Once clip stops at its end. Switching
   // an object on or off runs its callbacks, which may destroy the player's owner: callers check
   // that the owner is alive (through a Ref) before touching it after this call.
-  void update(GameObject root, float deltaSeconds, std::vector<AnimationEvent>& due);
+  void update(SceneObject root, float deltaSeconds, std::vector<AnimationEvent>& due);
 
-  // Fires `due` on `root` through engine::sendMessage. `player` looks the playing ClipPlayer up
+  // Fires `due` on `root` through engine::callByName. `player` looks the playing ClipPlayer up
   // again before each event (an event may destroy its owner or restart the clip): firing stops when
   // it returns nullptr or its generation is no longer `generation`. An event that no behaviour of
   // the object declares logs one line, once per start.
-  static void fire(GameObject root, const std::vector<AnimationEvent>& due, unsigned generation,
+  static void fire(SceneObject root, const std::vector<AnimationEvent>& due, unsigned generation,
                    const std::function<ClipPlayer*()>& player);
 
  private:
-  void bind(GameObject root);
-  void apply(GameObject root, float clipSeconds);
+  void bind(SceneObject root);
+  void apply(SceneObject root, float clipSeconds);
   // The values one update gives the objects of one path, and which of them the clip animates.
   struct Pose {
     float values[static_cast<int>(AnimProperty::Active) + 1] = {};
@@ -65,7 +65,7 @@ class ClipPlayer {
     bool hasAny(AnimProperty first, AnimProperty last) const;
     Vec3 over(Vec3 v, AnimProperty first) const;  // v with the animated axes from `first` on
   };
-  GraphicTarget graphicOf(int path, GameObject g);
+  GraphicTarget graphicOf(int path, SceneObject g);
   void collectEvents(double from, double to, bool includeFrom, std::vector<AnimationEvent>& due) const;
 
   AnimClipRef clip_;
@@ -76,7 +76,7 @@ class ClipPlayer {
   bool playing_ = false;
   unsigned generation_ = 0;
   bool bound_ = false;
-  std::vector<GameObject> targets_;   // per clip path
+  std::vector<SceneObject> targets_;   // per clip path
   std::vector<bool> warned_;          // per clip path: missing object or graphic already logged
   std::vector<int> shownSprite_;      // per sprite track: the key last applied (-1 = none)
   std::vector<ComponentId> graphics_; // per clip path: the coloured component found last

@@ -74,11 +74,11 @@ void ParticleEmitter::setPreset(const std::string& presetName) {
 }
 
 void ParticleEmitter::play() {
-  GameObject self = gameObject();
+  SceneObject self = object();
   emitting_ = true;
   burstPending_ = true;
   burstOrigin_ = self.position();
-  burstAngle_ = self.eulerAngles().z;
+  burstAngle_ = self.rotationDegrees().z;
   cycleTime_ = 0;
   rateCarry_ = 0;
 }
@@ -94,7 +94,7 @@ void ParticleEmitter::onCreate() {
   if (AnimSystem* s = AnimSystem::current()) s->track(*this, LateTicked::Phase::Particles);
   const std::string& s = shape.get();
   if (!sprite.get() && s != "dot" && s != "star" && s != "square")
-    log::error("ParticleEmitter on " + gameObject().path() + ": unknown shape '" + s + "' (dot, star or square)");
+    log::error("ParticleEmitter on " + object().path() + ": unknown shape '" + s + "' (dot, star or square)");
 }
 
 void ParticleEmitter::onEnable() {
@@ -153,7 +153,7 @@ void ParticleEmitter::lateTick(float dt) {
     return;  // the cycle's time starts counting from the next frame
   }
   if (!emitting_) return;
-  GameObject self = gameObject();
+  SceneObject self = object();
   const float cycle = std::max(0.0f, duration.get());
   float step = dt;
   while (step > 0 && emitting_) {
@@ -162,7 +162,7 @@ void ParticleEmitter::lateTick(float dt) {
     rateCarry_ += std::max(0.0f, rate.get()) * part;
     const int n = static_cast<int>(rateCarry_);
     rateCarry_ -= static_cast<float>(n);
-    if (n > 0) emit(n, self.position(), self.eulerAngles().z);
+    if (n > 0) emit(n, self.position(), self.rotationDegrees().z);
     cycleTime_ += part;
     step -= part;
     if (cycleTime_ >= cycle) {
@@ -170,7 +170,7 @@ void ParticleEmitter::lateTick(float dt) {
         emitting_ = false;
       } else {
         cycleTime_ = 0;
-        emit(burstCount.get(), self.position(), self.eulerAngles().z);
+        emit(burstCount.get(), self.position(), self.rotationDegrees().z);
       }
     }
   }
@@ -206,7 +206,7 @@ void ParticleEmitter::draw(DrawList& list) {
   DrawKey key;
   key.layer = sortingLayer.get();
   key.order = order.get();
-  key.depth = gameObject().position().z;
+  key.depth = object().position().z;
   list.addTriangles(texture, vertices, indices, key);
 }
 

@@ -94,10 +94,10 @@ int AudioSource::oneShotCount() const {
 // ---- operations -------------------------------------------------------------------------------
 
 bool AudioSource::canPlay() {
-  if (isActiveAndEnabled()) return true;
+  if (isLive()) return true;
   if (!warnedInactive_) {
     warnedInactive_ = true;
-    log::error("audio: cannot play on " + gameObject().path() + ": the source is disabled or its object inactive");
+    log::error("audio: cannot play on " + object().path() + ": the source is disabled or its object inactive");
   }
   return false;
 }

@@ -8,7 +8,7 @@ namespace engine {
 
 SequenceId Behaviour::startSequence(Sequence sequence, std::string name) {
   Engine& e = Engine::current();
-  if (!gameObject().alive() || !gameObject().activeInHierarchy()) {
+  if (!object().alive() || !object().activeInScene()) {
     log::error("sequence " + (name.empty() ? std::string("(unnamed)") : name) + " not started: " +
                e.describeObject(objectId()) + " is inactive");
     return {};
@@ -38,27 +38,27 @@ bool Behaviour::isSequenceRunning(std::string_view name) const {
 }
 int Behaviour::runningSequenceCount() const { return Engine::current().scheduler().runningCount(id()); }
 
-void Behaviour::invoke(std::string_view method, float delaySeconds) {
+void Behaviour::callLater(std::string_view method, float delaySeconds) {
   if (!type().findMethod(method)) {
     log::error(type().name + " has no method " + std::string(method) + " to call later");
     return;
   }
-  Engine::current().scheduler().invoke(id(), std::string(method), delaySeconds, -1);
+  Engine::current().scheduler().scheduleCall(id(), std::string(method), delaySeconds, -1);
 }
 
-void Behaviour::invokeRepeating(std::string_view method, float delaySeconds, float intervalSeconds) {
+void Behaviour::callRepeating(std::string_view method, float delaySeconds, float intervalSeconds) {
   if (!type().findMethod(method)) {
     log::error(type().name + " has no method " + std::string(method) + " to call later");
     return;
   }
-  Engine::current().scheduler().invoke(id(), std::string(method), delaySeconds, std::max(0.0f, intervalSeconds));
+  Engine::current().scheduler().scheduleCall(id(), std::string(method), delaySeconds, std::max(0.0f, intervalSeconds));
 }
 
-void Behaviour::cancelInvoke(std::string_view method) { Engine::current().scheduler().cancel(id(), method); }
-void Behaviour::cancelInvoke() { Engine::current().scheduler().cancelAll(id()); }
-bool Behaviour::isInvoking(std::string_view method) const {
-  return Engine::current().scheduler().isInvoking(id(), method);
+void Behaviour::cancelDelayedCalls(std::string_view method) { Engine::current().scheduler().cancel(id(), method); }
+void Behaviour::cancelDelayedCalls() { Engine::current().scheduler().cancelAll(id()); }
+bool Behaviour::hasDelayedCall(std::string_view method) const {
+  return Engine::current().scheduler().hasDelayedCall(id(), method);
 }
-bool Behaviour::isInvoking() const { return Engine::current().scheduler().isInvoking(id()); }
+bool Behaviour::hasDelayedCall() const { return Engine::current().scheduler().hasDelayedCall(id()); }
 
 }  // namespace engine

@@ -25,7 +25,7 @@ class Behaviour : public Component {
   virtual void onFirstFrame() {}
   virtual void onFrame() {}
   virtual void onPhysicsStep() {}
-  // `other` is transient: keep other.gameObject() or a Ref, not the reference.
+  // `other` is transient: keep other.object() or a Ref, not the reference.
   virtual void onTriggerBegin(BoxCollider& other) { (void)other; }
   virtual void onTriggerStay(BoxCollider& other) { (void)other; }
   virtual void onTriggerEnd(BoxCollider& other) { (void)other; }
@@ -44,12 +44,12 @@ class Behaviour : public Component {
   int runningSequenceCount() const;
 
   // Delayed calls of a described method by name, in game time.
-  void invoke(std::string_view method, float delaySeconds);
-  void invokeRepeating(std::string_view method, float delaySeconds, float intervalSeconds);
-  void cancelInvoke(std::string_view method);
-  void cancelInvoke();
-  bool isInvoking(std::string_view method) const;
-  bool isInvoking() const;
+  void callLater(std::string_view method, float delaySeconds);
+  void callRepeating(std::string_view method, float delaySeconds, float intervalSeconds);
+  void cancelDelayedCalls(std::string_view method);
+  void cancelDelayedCalls();
+  bool hasDelayedCall(std::string_view method) const;
+  bool hasDelayedCall() const;
 
  private:
   friend class Engine;

@@ -1,17 +1,17 @@
 #pragma once
-// Component: a piece of state or behaviour attached to a GameObject, and Ref<T>, the handle game
-// code keeps for one. Like GameObject, a Ref reads as absent once its component (or object) is
+// Component: a piece of state or behaviour attached to a SceneObject, and Ref<T>, the handle game
+// code keeps for one. Like SceneObject, a Ref reads as absent once its component (or object) is
 // gone, and using it then raises EngineError.
 //
 // Lifecycle of every component (see engine.h for the frame order):
-//   onCreate   once, when its object is first active in the hierarchy (even if disabled)
-//   onEnable   each time it becomes enabled while its object is active in the hierarchy
+//   onCreate   once, when its object is first active in the scene (even if disabled)
+//   onEnable   each time it becomes enabled while its object is active in the scene
 //   onDisable  each time that stops being true (disable, deactivation, destruction)
 //   onDestroy  once, when the component or its object goes, if onCreate ran
 #include <string>
 #include <vector>
 
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/handle.h"
 
 namespace engine {
@@ -27,17 +27,18 @@ class Component {
 
   virtual const TypeInfo& type() const = 0;
 
-  GameObject gameObject() const { return GameObject(owner_); }
+  // object: the scene object this component is attached to.
+  SceneObject object() const { return SceneObject(owner_); }
   ObjectId objectId() const { return owner_; }
   ComponentId id() const { return id_; }
-  const std::string& name() const { return gameObject().name(); }
-  const std::string& tag() const { return gameObject().tag(); }
-  bool compareTag(std::string_view t) const { return tag() == t; }
+  const std::string& name() const { return object().name(); }
+  const std::string& tag() const { return object().tag(); }
+  bool hasTag(std::string_view t) const { return tag() == t; }
 
   bool enabled() const { return enabled_; }
   void setEnabled(bool enabled);
-  // Enabled and its object active in the hierarchy: the state in which it takes part in frames.
-  bool isActiveAndEnabled() const { return live_; }
+  // isLive: enabled and its object active in the scene, the state in which it takes part in frames.
+  bool isLive() const { return live_; }
   bool isBehaviour() const { return isBehaviour_; }
 
   virtual void onCreate() {}
@@ -55,7 +56,7 @@ class Component {
   const TypeInfo* typeInfo_ = nullptr;  // type(), kept when added so hot paths need no virtual call
   bool enabled_ = true;
   bool created_ = false;    // onCreate has run
-  bool live_ = false;       // enabled and active in hierarchy (onEnable ran, onDisable not yet)
+  bool live_ = false;       // enabled and active in the scene (onEnable ran, onDisable not yet)
   bool destroying_ = false;
   bool isBehaviour_ = false;
 };
@@ -83,7 +84,7 @@ class Ref {
   // Raises EngineError when gone.
   T* operator->() const { return &checked(); }
   T& operator*() const { return checked(); }
-  GameObject gameObject() const { return checked().gameObject(); }
+  SceneObject object() const { return checked().object(); }
 
  private:
   T& checked() const;

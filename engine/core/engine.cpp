@@ -241,21 +241,21 @@ ObjectId Engine::allocate(std::string name, ObjectId parent, bool dormant) {
   return id;
 }
 
-GameObject Engine::createObject(std::string name, GameObject parent) {
+SceneObject Engine::createObject(std::string name, SceneObject parent) {
   ObjectId id = allocate(std::move(name), parent.id(), false);
   ObjectData& d = *data(id);
-  if (d.dormant) return GameObject(id);
+  if (d.dormant) return SceneObject(id);
   bool parentActive = true;
-  if (ObjectData* p = data(d.parent)) parentActive = p->activeInHierarchy;
-  d.activeInHierarchy = parentActive && d.activeSelf;
-  return GameObject(id);
+  if (ObjectData* p = data(d.parent)) parentActive = p->activeInScene;
+  d.activeInScene = parentActive && d.activeFlag;
+  return SceneObject(id);
 }
 
-GameObject Engine::createDormant(std::string name, GameObject parent) {
-  return GameObject(allocate(std::move(name), parent.id(), true));
+SceneObject Engine::createDormant(std::string name, SceneObject parent) {
+  return SceneObject(allocate(std::move(name), parent.id(), true));
 }
 
-void Engine::wake(GameObject root) {
+void Engine::wake(SceneObject root) {
   ObjectData& d = checked(root.id());
   if (!d.dormant) return;
   std::vector<ObjectId> tree;
@@ -263,7 +263,7 @@ void Engine::wake(GameObject root) {
   for (ObjectId id : tree) data(id)->dormant = false;
   if (d.parent.isNull()) roots_.push_back(d.id);
   bool parentActive = true;
-  if (ObjectData* p = data(d.parent)) parentActive = p->activeInHierarchy;
+  if (ObjectData* p = data(d.parent)) parentActive = p->activeInScene;
   propagateActive(d.id, parentActive);
 }
 
@@ -298,20 +298,20 @@ void Engine::attach(ObjectData& d, ObjectId parent, int index) {
 
 void Engine::setActive(ObjectId id, bool active) {
   ObjectData& d = checked(id);
-  if (d.activeSelf == active) return;
-  d.activeSelf = active;
+  if (d.activeFlag == active) return;
+  d.activeFlag = active;
   if (d.dormant) return;
   bool parentActive = true;
-  if (ObjectData* p = data(d.parent)) parentActive = p->activeInHierarchy;
+  if (ObjectData* p = data(d.parent)) parentActive = p->activeInScene;
   propagateActive(id, parentActive);
 }
 
 void Engine::propagateActive(ObjectId id, bool parentActive) {
   ObjectData* d = data(id);
   if (!d || d->dormant) return;
-  bool now = parentActive && d->activeSelf && !d->destroyed;
-  if (now != d->activeInHierarchy) {
-    d->activeInHierarchy = now;
+  bool now = parentActive && d->activeFlag && !d->destroyed;
+  if (now != d->activeInScene) {
+    d->activeInScene = now;
     // Components are walked from a snapshot of ids: a callback may add or remove components.
     std::vector<ComponentId> comps;
     comps.reserve(d->components.size());
@@ -323,14 +323,14 @@ void Engine::propagateActive(ObjectId id, bool parentActive) {
       else deactivateComponent(*c);
       d = data(id);
       if (!d) return;
-      if (d->activeInHierarchy != now) return;  // a callback flipped it again; that call finished the job
+      if (d->activeInScene != now) return;  // a callback flipped it again; that call finished the job
     }
   }
   std::vector<ObjectId> kids = d->children;
   for (ObjectId k : kids) {
     ObjectData* cur = data(id);
     if (!cur) return;
-    propagateActive(k, cur->activeInHierarchy);
+    propagateActive(k, cur->activeInScene);
   }
 }
 
@@ -342,7 +342,7 @@ void Engine::activateComponent(Component& c) {
     if (!component(cid)) return;
   }
   ObjectData* d = data(c.objectId());
-  if (!d || !d->activeInHierarchy || !c.enabled_ || c.live_) return;
+  if (!d || !d->activeInScene || !c.enabled_ || c.live_) return;
   c.live_ = true;
   if (c.isBehaviour_) listBehaviour(static_cast<Behaviour&>(c));
   guarded(c, "onEnable", [&] { c.onEnable(); });
@@ -354,7 +354,7 @@ void Engine::deactivateComponent(Component& c) {
   if (c.isBehaviour_) unlistBehaviour(static_cast<Behaviour&>(c));
   ObjectData* d = data(c.objectId());
   // Deactivating or destroying the object ends its behaviours' sequences; disabling does not.
-  if (c.isBehaviour_ && d && (!d->activeInHierarchy || d->destroyed)) scheduler_->forget(c.id());
+  if (c.isBehaviour_ && d && (!d->activeInScene || d->destroyed)) scheduler_->forget(c.id());
   guarded(c, "onDisable", [&] { c.onDisable(); });
 }
 
@@ -400,7 +400,7 @@ void Engine::setComponentEnabled(Component& c, bool enabled) {
   if (c.enabled_ == enabled) return;
   c.enabled_ = enabled;
   ObjectData* d = data(c.objectId());
-  if (!d || d->dormant || !d->activeInHierarchy || c.destroying_) return;
+  if (!d || d->dormant || !d->activeInScene || c.destroying_) return;
   if (enabled) activateComponent(c);
   else deactivateComponent(c);
 }
@@ -422,7 +422,7 @@ Component* Engine::addComponent(ObjectId object, std::unique_ptr<Component> comp
   c->owner_ = object;
   c->typeInfo_ = &c->type();
   d.components.push_back(std::move(comp));
-  if (!d.dormant && d.activeInHierarchy) activateComponent(*c);
+  if (!d.dormant && d.activeInScene) activateComponent(*c);
   return component(ComponentId{index, componentSlots_[index].generation});
 }
 
@@ -450,7 +450,7 @@ void Engine::removeComponent(Component& c) {
 
 // ---- destruction ------------------------------------------------------------------------------
 
-void Engine::destroy(GameObject object, float delaySeconds) {
+void Engine::destroy(SceneObject object, float delaySeconds) {
   ObjectData* d = data(object.id());
   if (!d) return;
   if (delaySeconds > 0) {
@@ -462,7 +462,7 @@ void Engine::destroy(GameObject object, float delaySeconds) {
   destroyQueue_.push_back(object.id());
 }
 
-void Engine::destroyNow(GameObject object) {
+void Engine::destroyNow(SceneObject object) {
   if (data(object.id())) freeObject(object.id());
 }
 
@@ -481,7 +481,7 @@ void Engine::freeObject(ObjectId id) {
   if (!d) return;
   d->destroyed = true;
   // Deactivate the tree first (onDisable everywhere), then onDestroy, children before parents.
-  if (d->activeInHierarchy) {
+  if (d->activeInScene) {
     propagateActive(id, false);
     d = data(id);
     if (!d) return;
@@ -515,14 +515,14 @@ void Engine::freeObject(ObjectId id) {
   }
 }
 
-void Engine::keepAcrossLoads(GameObject object) {
+void Engine::keepAcrossLoads(SceneObject object) {
   ObjectData& d = checked(object.id());
   ObjectData* top = &d;
   while (ObjectData* p = data(top->parent)) top = p;
   top->keep = true;
 }
 
-bool Engine::isKeptAcrossLoads(GameObject object) const {
+bool Engine::isKeptAcrossLoads(SceneObject object) const {
   ObjectData* d = data(object.id());
   while (d && !d->parent.isNull()) d = data(d->parent);
   return d && d->keep;
@@ -530,12 +530,12 @@ bool Engine::isKeptAcrossLoads(GameObject object) const {
 
 // ---- copying ------------------------------------------------------------------------------------
 
-GameObject Engine::copyTree(ObjectId original, ObjectId parent, RemapTable& table, std::vector<ObjectId>& made) {
+SceneObject Engine::copyTree(ObjectId original, ObjectId parent, RemapTable& table, std::vector<ObjectId>& made) {
   ObjectData& src = checked(original);
-  GameObject copy = createDormant(src.name, GameObject(parent));
+  SceneObject copy = createDormant(src.name, SceneObject(parent));
   ObjectData& dst = *data(copy.id());
   dst.tag = src.tag;
-  dst.activeSelf = src.activeSelf;
+  dst.activeFlag = src.activeFlag;
   dst.localPosition = src.localPosition;
   dst.localRotation = src.localRotation;
   dst.localEuler = src.localEuler;
@@ -557,15 +557,15 @@ GameObject Engine::copyTree(ObjectId original, ObjectId parent, RemapTable& tabl
   return copy;
 }
 
-GameObject Engine::instantiate(GameObject original, GameObject parent) {
+SceneObject Engine::instantiate(SceneObject original, SceneObject parent) {
   ObjectData& src = checked(original.id());
   RemapTable table;
   std::vector<ObjectId> made;
   Vec3 worldPos = original.position();
   Quat worldRot = original.rotation();
-  Vec3 worldScale = original.lossyScale();
+  Vec3 worldScale = original.worldScale();
   (void)src;
-  GameObject copy = copyTree(original.id(), {}, table, made);
+  SceneObject copy = copyTree(original.id(), {}, table, made);
   for (ObjectId id : made)
     for (auto& c : data(id)->components)
       for (auto& f : c->type().fields) f.remap(*c, table);
@@ -606,18 +606,18 @@ void Engine::walk(bool activeOnly, Visit&& visit) const {
     ObjectId id = stack.back();
     stack.pop_back();
     ObjectData* d = data(id);
-    if (!d || (activeOnly && (!d->activeInHierarchy || d->destroyed))) continue;
+    if (!d || (activeOnly && (!d->activeInScene || d->destroyed))) continue;
     if (visit(*d)) return;
     for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) stack.push_back(*it);
   }
 }
 
-GameObject Engine::find(std::string_view nameOrPath) const {
-  GameObject found;
+SceneObject Engine::find(std::string_view nameOrPath) const {
+  SceneObject found;
   if (nameOrPath.find('/') == std::string_view::npos) {
     walk(true, [&](const ObjectData& d) {
       if (d.name != nameOrPath) return false;
-      found = GameObject(d.id);
+      found = SceneObject(d.id);
       return true;
     });
     return found;
@@ -627,55 +627,55 @@ GameObject Engine::find(std::string_view nameOrPath) const {
   if (parts.empty()) return {};
   for (ObjectId r : roots_) {
     ObjectData* d = data(r);
-    if (!d || d->name != parts[0] || !d->activeInHierarchy || d->destroyed) continue;
+    if (!d || d->name != parts[0] || !d->activeInScene || d->destroyed) continue;
     ObjectData* cur = d;
     bool ok = true;
     for (std::size_t i = 1; i < parts.size() && ok; ++i) {
       ok = false;
       for (ObjectId c : cur->children) {
         ObjectData* cd = data(c);
-        if (cd && cd->name == parts[i] && cd->activeInHierarchy && !cd->destroyed) {
+        if (cd && cd->name == parts[i] && cd->activeInScene && !cd->destroyed) {
           cur = cd;
           ok = true;
           break;
         }
       }
     }
-    if (ok) return GameObject(cur->id);
+    if (ok) return SceneObject(cur->id);
   }
   return {};
 }
 
-std::vector<GameObject> Engine::findAllWithTag(std::string_view tag) const {
-  std::vector<GameObject> out;
+std::vector<SceneObject> Engine::findAllWithTag(std::string_view tag) const {
+  std::vector<SceneObject> out;
   walk(true, [&](const ObjectData& d) {
-    if (d.tag == tag) out.push_back(GameObject(d.id));
+    if (d.tag == tag) out.push_back(SceneObject(d.id));
     return false;
   });
   return out;
 }
 
-GameObject Engine::findWithTag(std::string_view tag) const {
-  GameObject found;
+SceneObject Engine::findWithTag(std::string_view tag) const {
+  SceneObject found;
   walk(true, [&](const ObjectData& d) {
     if (d.tag != tag) return false;
-    found = GameObject(d.id);
+    found = SceneObject(d.id);
     return true;
   });
   return found;
 }
 
-std::vector<GameObject> Engine::roots() const {
-  std::vector<GameObject> out;
+std::vector<SceneObject> Engine::roots() const {
+  std::vector<SceneObject> out;
   for (ObjectId r : roots_)
-    if (data(r)) out.push_back(GameObject(r));
+    if (data(r)) out.push_back(SceneObject(r));
   return out;
 }
 
-std::vector<GameObject> Engine::allObjects() const {
-  std::vector<GameObject> out;
+std::vector<SceneObject> Engine::allObjects() const {
+  std::vector<SceneObject> out;
   walk(false, [&](const ObjectData& d) {
-    out.push_back(GameObject(d.id));
+    out.push_back(SceneObject(d.id));
     return false;
   });
   return out;
@@ -684,7 +684,7 @@ std::vector<GameObject> Engine::allObjects() const {
 std::string Engine::describeObject(ObjectId id) const {
   ObjectData* d = data(id);
   if (!d) return "(destroyed object)";
-  return GameObject(id).path();
+  return SceneObject(id).path();
 }
 
 // ---- scenes ---------------------------------------------------------------------------------------
@@ -762,10 +762,10 @@ void Engine::setParent(ObjectId id, ObjectId parent, bool keepWorld) {
       if (p == id) throw EngineError("an object cannot become a child of itself or of its own child");
   }
   if (d.parent == parent) return;
-  GameObject g(id);
+  SceneObject g(id);
   Vec3 wp = g.position();
   Quat wr = g.rotation();
-  Vec3 ws = g.lossyScale();
+  Vec3 ws = g.worldScale();
   bool wasKept = d.keep;
   detach(d);
   attach(d, parent, -1);
@@ -774,14 +774,14 @@ void Engine::setParent(ObjectId id, ObjectId parent, bool keepWorld) {
     g.setPosition(wp);
     g.setRotation(wr);
     Vec3 ps = Vec3::one();
-    if (ObjectData* p = data(parent)) ps = GameObject(p->id).lossyScale();
+    if (ObjectData* p = data(parent)) ps = SceneObject(p->id).worldScale();
     auto safeDiv = [](float a, float b) { return b == 0 ? a : a / b; };
     d.localScale = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
   }
   markTransformChanged(d);
   if (d.dormant) return;
   bool parentActive = true;
-  if (ObjectData* p = data(d.parent)) parentActive = p->activeInHierarchy;
+  if (ObjectData* p = data(d.parent)) parentActive = p->activeInScene;
   propagateActive(id, parentActive);
 }
 

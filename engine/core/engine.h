@@ -28,7 +28,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/component.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/math.h"
 #include "engine/time/clock.h"
 
@@ -97,34 +97,34 @@ class Engine {
   void requestQuit() { quitRequested_ = true; }
 
   // ---- Objects ----------------------------------------------------------------------------
-  GameObject createObject(std::string name = "Object", GameObject parent = {});
+  SceneObject createObject(std::string name = "Object", SceneObject parent = {});
   // A dormant object takes no part in the frame and gets no callbacks until wake(root); used to
   // build whole trees (scenes, copies) before any behaviour sees them.
-  GameObject createDormant(std::string name, GameObject parent = {});
-  void wake(GameObject root);
+  SceneObject createDormant(std::string name, SceneObject parent = {});
+  void wake(SceneObject root);
   // Copies an object tree with the described fields of its components. References inside the
   // tree point into the copy. Without a parent the copy is a root at the original's world pose;
   // with one it keeps the original's local pose under the new parent.
-  GameObject instantiate(GameObject original, GameObject parent = {});
+  SceneObject instantiate(SceneObject original, SceneObject parent = {});
   // Destroys at the end of this frame, or after `delaySeconds` of game time.
-  void destroy(GameObject object, float delaySeconds = 0);
+  void destroy(SceneObject object, float delaySeconds = 0);
   // Destroys now: callbacks run and the handle reads as absent on return.
-  void destroyNow(GameObject object);
+  void destroyNow(SceneObject object);
   // Keeps a root object (and its tree) across scene loads.
-  void keepAcrossLoads(GameObject object);
-  bool isKeptAcrossLoads(GameObject object) const;
+  void keepAcrossLoads(SceneObject object);
+  bool isKeptAcrossLoads(SceneObject object) const;
 
   // Finding active objects. find("Name") matches any active object by name, in scene order;
   // find("A/B/C") walks from a root named A; a leading '/' is allowed.
-  GameObject find(std::string_view nameOrPath) const;
-  GameObject findWithTag(std::string_view tag) const;
-  std::vector<GameObject> findAllWithTag(std::string_view tag) const;
-  std::vector<GameObject> roots() const;
+  SceneObject find(std::string_view nameOrPath) const;
+  SceneObject findWithTag(std::string_view tag) const;
+  std::vector<SceneObject> findAllWithTag(std::string_view tag) const;
+  std::vector<SceneObject> roots() const;
   // Every object in scene order (depth first), active or not, dormant excluded.
-  std::vector<GameObject> allObjects() const;
+  std::vector<SceneObject> allObjects() const;
   std::size_t objectCount() const { return liveObjects_; }
 
-  // ---- Components (GameObject::add and friends end here) ----------------------------------
+  // ---- Components (SceneObject::add and friends end here) ----------------------------------
   Component* addComponent(ObjectId object, std::unique_ptr<Component> component);
   void removeComponent(Component& component);  // now
   Component* component(ComponentId id) const;
@@ -186,7 +186,7 @@ class Engine {
   void reportError(std::string_view what, std::string_view message);
   void reportComponentError(const TypeInfo& type, ObjectId object, const char* callback, std::string_view message);
 
-  // ---- Internals used by GameObject and modules -------------------------------------------
+  // ---- Internals used by SceneObject and modules -------------------------------------------
   struct ObjectData;
   ObjectData* data(ObjectId id) const;       // nullptr when gone
   ObjectData& checked(ObjectId id) const;     // raises EngineError when gone
@@ -203,7 +203,7 @@ class Engine {
   std::string describeObject(ObjectId id) const;  // "path" for log lines
 
  private:
-  friend class GameObject;
+  friend class SceneObject;
   struct Slot {
     std::uint32_t generation = 1;
     std::unique_ptr<ObjectData> data;
@@ -231,7 +231,7 @@ class Engine {
   void collectTree(ObjectId id, std::vector<ObjectId>& out) const;
   template <class Visit>
   void walk(bool activeOnly, Visit&& visit) const;
-  GameObject copyTree(ObjectId original, ObjectId parent, RemapTable& table, std::vector<ObjectId>& made);
+  SceneObject copyTree(ObjectId original, ObjectId parent, RemapTable& table, std::vector<ObjectId>& made);
 
   EngineOptions options_;
   std::uint32_t firstGeneration_;  // generation of a fresh slot (see nextGenerationBase)
@@ -286,18 +286,18 @@ struct SystemAutoRegister {
 // ---- The calls game code makes, on the current engine --------------------------------------
 inline const Time& time() { return Engine::current().time(); }
 inline void setTimeScale(float scale) { Engine::current().setTimeScale(scale); }
-inline GameObject createObject(std::string name = "Object", GameObject parent = {}) {
+inline SceneObject createObject(std::string name = "Object", SceneObject parent = {}) {
   return Engine::current().createObject(std::move(name), parent);
 }
-inline GameObject instantiate(GameObject original, GameObject parent = {}) {
+inline SceneObject instantiate(SceneObject original, SceneObject parent = {}) {
   return Engine::current().instantiate(original, parent);
 }
-inline void destroy(GameObject object, float delaySeconds = 0) { Engine::current().destroy(object, delaySeconds); }
-inline void destroyNow(GameObject object) { Engine::current().destroyNow(object); }
-inline void keepAcrossLoads(GameObject object) { Engine::current().keepAcrossLoads(object); }
-inline GameObject find(std::string_view nameOrPath) { return Engine::current().find(nameOrPath); }
-inline GameObject findWithTag(std::string_view tag) { return Engine::current().findWithTag(tag); }
-inline std::vector<GameObject> findAllWithTag(std::string_view tag) { return Engine::current().findAllWithTag(tag); }
+inline void destroy(SceneObject object, float delaySeconds = 0) { Engine::current().destroy(object, delaySeconds); }
+inline void destroyNow(SceneObject object) { Engine::current().destroyNow(object); }
+inline void keepAcrossLoads(SceneObject object) { Engine::current().keepAcrossLoads(object); }
+inline SceneObject find(std::string_view nameOrPath) { return Engine::current().find(nameOrPath); }
+inline SceneObject findWithTag(std::string_view tag) { return Engine::current().findWithTag(tag); }
+inline std::vector<SceneObject> findAllWithTag(std::string_view tag) { return Engine::current().findAllWithTag(tag); }
 inline void loadScene(std::string name) { Engine::current().loadScene(std::move(name)); }
 inline const std::string& activeSceneName() { return Engine::current().sceneName(); }
 KvStore& store();
@@ -308,4 +308,4 @@ std::vector<Ref<T>> findAllOfType(bool includeInactive = false);
 
 }  // namespace engine
 
-#include "engine/core/game_object_impl.h"
+#include "engine/core/scene_object_impl.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The engine's record of one object. Internal to engine/: game code goes through GameObject.
+// The engine's record of one object. Internal to engine/: game code goes through SceneObject.
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,8 +14,8 @@ struct Engine::ObjectData {
   ObjectId id;
   std::string name;
   std::string tag = "Untagged";
-  bool activeSelf = true;
-  bool activeInHierarchy = false;
+  bool activeFlag = true;
+  bool activeInScene = false;
   bool dormant = false;     // built but not woken: no callbacks, not found
   bool destroyed = false;   // destroy() called; freed at the end of the frame
   bool keep = false;        // kept across scene loads (roots only)

@@ -56,7 +56,7 @@ void callMethod(Component& c, std::string_view method, const MethodArg& arg) {
   m->call(c, arg);
 }
 
-int sendMessage(GameObject target, std::string_view method, const MethodArg& arg) {
+int callByName(SceneObject target, std::string_view method, const MethodArg& arg) {
   if (!target) return 0;
   int called = 0;
   std::vector<ComponentId> ids;
@@ -78,7 +78,7 @@ int sendMessage(GameObject target, std::string_view method, const MethodArg& arg
   return called;
 }
 
-bool Binding::invoke(const MethodArg& callerValue) const {
+bool Binding::call(const MethodArg& callerValue) const {
   Engine& e = Engine::current();
   if (!target) {
     log::error("binding " + component + "." + method + ": its target object is missing");
@@ -99,10 +99,10 @@ bool Binding::invoke(const MethodArg& callerValue) const {
   return false;
 }
 
-void invokeAll(const std::vector<Binding>& bindings, const MethodArg& callerValue) {
+void callAll(const std::vector<Binding>& bindings, const MethodArg& callerValue) {
   // Copy first: a binding may change the list it came from (by loading a scene or destroying).
   std::vector<Binding> copy = bindings;
-  for (const Binding& b : copy) b.invoke(callerValue);
+  for (const Binding& b : copy) b.call(callerValue);
 }
 
 namespace detail {
@@ -132,8 +132,8 @@ std::string argAsText(const MethodArg& a, std::string_view m) {
   if (auto* i = std::get_if<int>(&a)) return std::to_string(*i);
   badArg(m, "a string argument");
 }
-GameObject argAsObject(const MethodArg& a, std::string_view m) {
-  if (auto* g = std::get_if<GameObject>(&a)) return *g;
+SceneObject argAsObject(const MethodArg& a, std::string_view m) {
+  if (auto* g = std::get_if<SceneObject>(&a)) return *g;
   badArg(m, "an object argument");
 }
 void startSequenceOn(Component& c, Sequence s, const std::string& name) {
@@ -198,12 +198,12 @@ void FieldCodec<Binding>::load(Binding& out, const nlohmann::json& j, LoadContex
     else if (a.is_number()) out.arg = a.get<float>();
     else if (a.is_string()) out.arg = a.get<std::string>();
     else if (a.is_object() && a.contains("object")) {
-      ctx.deferObject(a["object"], [&out](GameObject g) { out.arg = g; });
+      ctx.deferObject(a["object"], [&out](SceneObject g) { out.arg = g; });
     } else {
       ctx.error("a binding argument: a number, a bool, a string or {\"object\": ...}");
     }
   }
-  ctx.deferObject(j["object"], [&out](GameObject g) { out.target = g; });
+  ctx.deferObject(j["object"], [&out](SceneObject g) { out.target = g; });
 }
 
 }  // namespace engine

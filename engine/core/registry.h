@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 
 namespace engine {
 
 // The optional argument of a call by name (bindings, tween completions, delayed calls).
-using MethodArg = std::variant<std::monostate, int, float, bool, std::string, GameObject>;
+using MethodArg = std::variant<std::monostate, int, float, bool, std::string, SceneObject>;
 enum class ArgKind { None, Int, Float, Bool, Text, Object };
 const char* argKindName(ArgKind kind);
 
@@ -53,7 +53,7 @@ class LoadContext {
   // ("a number", "an array of 3 numbers"). The load fails after the whole file was checked.
   virtual void error(const std::string& expected) = 0;
   // An object reference, resolved once the whole scene or prefab exists.
-  virtual void deferObject(const nlohmann::json& value, std::function<void(GameObject)> assign) = 0;
+  virtual void deferObject(const nlohmann::json& value, std::function<void(SceneObject)> assign) = 0;
   // A component reference; `accept` returns true for a component of the wanted type.
   virtual void deferComponent(const nlohmann::json& value, std::string wantedType,
                               std::function<bool(Component*)> accept) = 0;
@@ -101,20 +101,20 @@ void callMethod(Component& c, std::string_view method, const MethodArg& arg = {}
 
 // Calls the method on every component of the object whose type declares it; returns how many
 // were called. Errors inside are logged, one line each.
-int sendMessage(GameObject target, std::string_view method, const MethodArg& arg = {});
+int callByName(SceneObject target, std::string_view method, const MethodArg& arg = {});
 
 // A click-style binding from scene data: call `method` on the component of type `component` on
 // `target`, with `arg` (or, when the binding has none, the caller's value such as a slider's).
 struct Binding {
-  GameObject target;
+  SceneObject target;
   std::string component;
   std::string method;
   MethodArg arg;
   // Logs one line and returns false when the target, component or method is missing.
-  bool invoke(const MethodArg& callerValue = {}) const;
+  bool call(const MethodArg& callerValue = {}) const;
 };
-// Invokes every binding in order; one failing does not stop the others.
-void invokeAll(const std::vector<Binding>& bindings, const MethodArg& callerValue = {});
+// Calls every binding in order; one failing does not stop the others.
+void callAll(const std::vector<Binding>& bindings, const MethodArg& callerValue = {});
 
 template <class T>
 class TypeBuilder;

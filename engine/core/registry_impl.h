@@ -131,17 +131,17 @@ struct FieldCodec<Color> {
 };
 
 template <>
-struct FieldCodec<GameObject> {
+struct FieldCodec<SceneObject> {
   static constexpr bool supported = true;
   static const char* typeName() { return "object"; }
-  static void load(GameObject& out, const nlohmann::json& j, LoadContext& ctx) {
+  static void load(SceneObject& out, const nlohmann::json& j, LoadContext& ctx) {
     if (j.is_null()) {
-      out = GameObject{};
+      out = SceneObject{};
       return;
     }
-    ctx.deferObject(j, [&out](GameObject g) { out = g; });
+    ctx.deferObject(j, [&out](SceneObject g) { out = g; });
   }
-  static void remap(GameObject& g, const RemapTable& t) { g = GameObject(t.map(g.id())); }
+  static void remap(SceneObject& g, const RemapTable& t) { g = SceneObject(t.map(g.id())); }
 };
 
 template <class T>
@@ -170,7 +170,7 @@ struct FieldCodec<Binding> {
   static constexpr bool supported = true;
   static const char* typeName() { return "binding"; }
   static void load(Binding& out, const nlohmann::json& j, LoadContext& ctx);
-  static void remap(Binding& b, const RemapTable& t) { b.target = GameObject(t.map(b.target.id())); }
+  static void remap(Binding& b, const RemapTable& t) { b.target = SceneObject(t.map(b.target.id())); }
 };
 
 template <class F>
@@ -217,14 +217,14 @@ struct ArgOf<std::string> {
   static constexpr ArgKind kind = ArgKind::Text;
 };
 template <>
-struct ArgOf<GameObject> {
+struct ArgOf<SceneObject> {
   static constexpr ArgKind kind = ArgKind::Object;
 };
 int argAsInt(const MethodArg& a, std::string_view method);
 float argAsFloat(const MethodArg& a, std::string_view method);
 bool argAsBool(const MethodArg& a, std::string_view method);
 std::string argAsText(const MethodArg& a, std::string_view method);
-GameObject argAsObject(const MethodArg& a, std::string_view method);
+SceneObject argAsObject(const MethodArg& a, std::string_view method);
 template <class A>
 A convertArg(const MethodArg& a, std::string_view method) {
   if constexpr (std::is_same_v<A, int>) return argAsInt(a, method);
@@ -266,7 +266,7 @@ class TypeBuilder {
   template <class F, class G, class S>
   TypeBuilder& property(const char* name, G getter, S setter) {
     static_assert(FieldCodec<F>::supported, "this property type cannot be read from scene data");
-    static_assert(!std::is_same_v<F, GameObject> && !std::is_same_v<F, Binding> && (std::is_same_v<F, std::string> || !requires { typename F::value_type; }),
+    static_assert(!std::is_same_v<F, SceneObject> && !std::is_same_v<F, Binding> && (std::is_same_v<F, std::string> || !requires { typename F::value_type; }),
                   "references, bindings and lists are fields, not properties");
     FieldInfo f;
     f.name = name;
@@ -284,7 +284,7 @@ class TypeBuilder {
     return *this;
   }
 
-  // A method callable by name: void() or void(int | float | bool | std::string | GameObject),
+  // A method callable by name: void() or void(int | float | bool | std::string | SceneObject),
   // or the same returning a Sequence (a call by name starts it as a timed sequence).
   template <class R>
   TypeBuilder& method(const char* name, R (T::*fn)()) {
@@ -300,8 +300,8 @@ class TypeBuilder {
     using Arg = std::remove_cvref_t<A>;
     static_assert(detail::kSupportedReturn<R>, "methods called by name return void or Sequence");
     static_assert(std::is_same_v<Arg, int> || std::is_same_v<Arg, float> || std::is_same_v<Arg, bool> ||
-                      std::is_same_v<Arg, std::string> || std::is_same_v<Arg, GameObject>,
-                  "methods called by name take no argument or one int, float, bool, string or GameObject");
+                      std::is_same_v<Arg, std::string> || std::is_same_v<Arg, SceneObject>,
+                  "methods called by name take no argument or one int, float, bool, string or SceneObject");
     add(name, detail::ArgOf<Arg>::kind, std::is_same_v<R, Sequence>,
         [fn, n = std::string(name)](Component& c, const MethodArg& a) {
           Arg value = detail::convertArg<Arg>(a, n);

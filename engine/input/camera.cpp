@@ -49,13 +49,13 @@ Vec3 Camera::screenToWorld(Vec2 screen, Vec2 size) const {
   float vx = (screen.x / size.x - viewport.x) / (viewport.width == 0 ? 1 : viewport.width);
   float vy = (screen.y / size.y - viewport.y) / (viewport.height == 0 ? 1 : viewport.height);
   Vec2 view = viewSize(size);
-  Vec3 c = gameObject().position();
+  Vec3 c = object().position();
   return {c.x + (vx - 0.5f) * view.x, c.y + (vy - 0.5f) * view.y, 0};
 }
 
 Vec2 Camera::worldToScreen(Vec3 world, Vec2 size) const {
   Vec2 view = viewSize(size);
-  Vec3 c = gameObject().position();
+  Vec3 c = object().position();
   float vx = (world.x - c.x) / view.x + 0.5f;
   float vy = (world.y - c.y) / view.y + 0.5f;
   return {(vx * viewport.width + viewport.x) * size.x, (vy * viewport.height + viewport.y) * size.y};
@@ -75,8 +75,8 @@ void Camera::onDisable() { std::erase(cameras(), this); }
 Camera* Camera::main() {
   Camera* first = nullptr;
   for (Camera* c : cameras()) {
-    if (!c->gameObject().alive()) continue;  // a camera of another engine
-    if (c->compareTag("MainCamera")) return c;
+    if (!c->object().alive()) continue;  // a camera of another engine
+    if (c->hasTag("MainCamera")) return c;
     if (!first) first = c;
   }
   return first;

@@ -44,8 +44,8 @@ ObjectId Input::colliderAt(Vec2 screen) const {
   SortKey bestKey{};
   float bestZ = 0;
   for (ObjectId id : hits) {
-    GameObject g(id);
-    if (!g.alive() || !g.activeInHierarchy()) continue;
+    SceneObject g(id);
+    if (!g.alive() || !g.activeInScene()) continue;
     SortKey k = sortKeyQuery_ ? sortKeyQuery_(id) : SortKey{};
     float z = g.position().z;
     bool better = best.isNull() || k.layer > bestKey.layer || (k.layer == bestKey.layer && k.order > bestKey.order) ||
@@ -63,14 +63,14 @@ namespace {
 // Delivers a pointer callback to every live behaviour of the object.
 template <class F>
 void deliver(Engine& e, ObjectId object, const char* what, F call) {
-  GameObject g(object);
+  SceneObject g(object);
   if (!g.alive()) return;
   std::vector<ComponentId> ids;
   for (Component* c : g.components())
     if (c->isBehaviour()) ids.push_back(c->id());
   for (ComponentId id : ids) {
     auto* b = static_cast<Behaviour*>(e.component(id));
-    if (!b || !b->isActiveAndEnabled()) continue;
+    if (!b || !b->isLive()) continue;
     e.guarded(b->type().name + "." + what + " on " + e.describeObject(object), [&] { call(*b); });
   }
 }

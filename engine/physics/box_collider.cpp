@@ -50,14 +50,14 @@ void BoxCollider::changed() {
 }
 
 OrientedBox BoxCollider::box() const {
-  GameObject g = gameObject();
-  return makeBox(g.localToWorld(), g.lossyScale(), size_, offset_);
+  SceneObject g = object();
+  return makeBox(g.localToWorld(), g.worldScale(), size_, offset_);
 }
 
 Vec2 BoxCollider::worldCenter() const { return box().center; }
 
 Vec2 BoxCollider::worldSize() const {
-  const Vec3 s = gameObject().lossyScale();
+  const Vec3 s = object().worldScale();
   return {std::abs(size_.x * s.x), std::abs(size_.y * s.y)};
 }
 

@@ -19,10 +19,10 @@ bool normalise(Vec2& v) {
 }
 }  // namespace
 
-OrientedBox makeBox(const Affine& localToWorld, Vec3 lossyScale, Vec2 size, Vec2 offset) {
+OrientedBox makeBox(const Affine& localToWorld, Vec3 worldScale, Vec2 size, Vec2 offset) {
   OrientedBox box;
   box.center = localToWorld.apply(Vec3{offset.x, offset.y, 0}).xy();
-  box.half = {std::abs(size.x * lossyScale.x) * 0.5f, std::abs(size.y * lossyScale.y) * 0.5f};
+  box.half = {std::abs(size.x * worldScale.x) * 0.5f, std::abs(size.y * worldScale.y) * 0.5f};
 
   // The box turns with the object's x axis; an object squashed to nothing along x still has
   // its y axis to turn by.

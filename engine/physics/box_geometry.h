@@ -18,8 +18,8 @@ struct OrientedBox {
 };
 
 // The box of size `size` (local units) centred at `offset` (local units) on an object whose
-// transform is `localToWorld` with world scale `lossyScale`. Only the turn about z counts.
-OrientedBox makeBox(const Affine& localToWorld, Vec3 lossyScale, Vec2 size, Vec2 offset);
+// transform is `localToWorld` with world scale `worldScale`. Only the turn about z counts.
+OrientedBox makeBox(const Affine& localToWorld, Vec3 worldScale, Vec2 size, Vec2 offset);
 
 // True when the two boxes share positive area: boxes that only touch along an edge, or that have
 // no area themselves, do not overlap.

@@ -108,7 +108,7 @@ void Physics::removeCollider(BoxCollider& collider) {
 
   // Only the collider going away (its object stays active): its own behaviours hear of it too.
   const Engine::ObjectData* d = engine_.data(own);
-  const bool ownSide = d && d->activeInHierarchy;
+  const bool ownSide = d && d->activeInScene;
   for (std::uint32_t id : ending) {
     const ContactPair p = pairs_.pair(id);
     const PhysicsWorld::Collider* other = world_->find(p.a == key ? p.b : p.a);
@@ -138,7 +138,7 @@ std::vector<ObjectId> Physics::objectsAt(Vec2 world) const {
     const PhysicsWorld::Collider& c = world_->collider(slot);
     if (!c.serial) continue;
     auto* comp = static_cast<BoxCollider*>(engine_.component(c.id));
-    if (!comp || !comp->isActiveAndEnabled() || !comp->containsPoint(world)) continue;
+    if (!comp || !comp->isLive() || !comp->containsPoint(world)) continue;
     hits.emplace_back(c.serial, c.object);
   }
   std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -248,13 +248,13 @@ void Physics::deliverPair(std::uint32_t pairId, Phase phase) {
 
 void Physics::deliver(ObjectId to, ComponentId other, Phase phase) {
   const Engine::ObjectData* d = engine_.data(to);
-  if (!d || !d->activeInHierarchy) return;
+  if (!d || !d->activeInScene) return;
   BehaviourIds ids;
   for (const auto& c : d->components)
     if (c->isBehaviour()) ids.push(c->id());
   for (std::size_t i = 0; i < ids.size(); ++i) {
     Component* comp = engine_.component(ids[i]);
-    if (!comp || !comp->isActiveAndEnabled()) continue;
+    if (!comp || !comp->isLive()) continue;
     auto* collider = static_cast<BoxCollider*>(engine_.component(other));
     if (!collider) return;
     auto& behaviour = static_cast<Behaviour&>(*comp);

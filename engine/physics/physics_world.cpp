@@ -241,7 +241,7 @@ const PhysicsWorld::Collider* PhysicsWorld::find(ColliderKey key) const {
 // ---- the step -----------------------------------------------------------------------------------
 
 PhysicsWorld::Pose PhysicsWorld::poseOf(ObjectId object) const {
-  GameObject g(object);
+  SceneObject g(object);
   const Affine l = g.localToWorld();
   Pose p;
   p.x = l.m[0][3];
@@ -434,13 +434,13 @@ void PhysicsWorld::readBack(std::uint32_t stamp, std::vector<std::uint32_t>& mov
     const float angle = bd.body->GetAngle();
     if (p.x == bd.x && p.y == bd.y && angle == bd.angle) continue;
 
-    GameObject g(bd.object);
+    SceneObject g(bd.object);
     const float z = g.position().z;
     g.setPosition(Vec3{p.x, p.y, z});
     if (angle != bd.angle) {
-      Vec3 e = g.eulerAngles();
+      Vec3 e = g.rotationDegrees();
       e.z = angle * kRadToDeg;
-      g.setEulerAngles(e);
+      g.setRotationDegrees(e);
     }
     engine_.takeTransformChanged(bd.object, Engine::kTransformChangedPhysics);
     bd.x = p.x;

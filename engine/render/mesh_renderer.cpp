@@ -38,7 +38,7 @@ void MeshRenderer::onDisable() { removeDrawable(this); }
 
 void MeshRenderer::draw(DrawList& list) {
   if (vertices.empty() || triangles.size() < 3 || color.a <= 0) return;
-  const Affine m = gameObject().localToWorld();
+  const Affine m = object().localToWorld();
   // Scratch shared by every mesh: draw() runs on the main thread, one mesh at a time.
   static std::vector<Vertex> world;
   static std::vector<std::uint32_t> idx;
@@ -59,10 +59,10 @@ void MeshRenderer::draw(DrawList& list) {
   const std::size_t shape = vertices.size() * 1000003u + triangles.size();
   if (bad && badIndexWarned_ != shape) {
     badIndexWarned_ = shape;
-    log::error("render: mesh on " + gameObject().path() + " has triangle indices past its " +
+    log::error("render: mesh on " + object().path() + " has triangle indices past its " +
                std::to_string(vertices.size()) + " vertices; those triangles are skipped");
   }
-  list.addTriangles(sprite, world, idx, {DrawGroup::World, sortingLayer, order, gameObject().position().z});
+  list.addTriangles(sprite, world, idx, {DrawGroup::World, sortingLayer, order, object().position().z});
 }
 
 }  // namespace engine

@@ -117,7 +117,7 @@ void indexScene(const Engine& engine, std::unordered_map<ObjectId, int>& out) {
   out.clear();
   int next = 0;
   std::vector<ObjectId> stack;
-  std::vector<GameObject> roots = engine.roots();
+  std::vector<SceneObject> roots = engine.roots();
   for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(it->id());
   while (!stack.empty()) {
     ObjectId id = stack.back();
@@ -158,7 +158,7 @@ void RenderSystem::renderInto(Target& t) {
   // (a whole-screen clear is a large part of a software frame).
   const bool covered = std::any_of(cameras.begin(), cameras.end(), [](Camera* c) {
     const Rect v = c->viewport;
-    return c->isActiveAndEnabled() && c->orthographicSize > 0 && v.x <= 0 && v.y <= 0 && v.x + v.width >= 1 &&
+    return c->isLive() && c->orthographicSize > 0 && v.x <= 0 && v.y <= 0 && v.x + v.width >= 1 &&
            v.y + v.height >= 1;
   });
   if (!covered) {
@@ -168,7 +168,7 @@ void RenderSystem::renderInto(Target& t) {
     SDL_RenderFillRect(r, &area);
   }
   for (Camera* cam : cameras) {
-    if (!cam->isActiveAndEnabled() || engine_->data(cam->objectId()) == nullptr) continue;
+    if (!cam->isLive() || engine_->data(cam->objectId()) == nullptr) continue;
     // The viewport in output pixels (SDL's y runs down); it may run past the picture's edges.
     const Rect vp = cam->viewport;
     const float vx = area.x + vp.x * area.w;
@@ -190,7 +190,7 @@ void RenderSystem::renderInto(Target& t) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 
     const float ppu = vh / (2.0f * cam->orthographicSize);
-    const Vec2 centre = cam->gameObject().position().xy();
+    const Vec2 centre = cam->object().position().xy();
     DrawList& list = s.list;
     list.begin(cam, centre, {vw / ppu, vh / ppu}, ppu);
     for (auto& [index, d] : s.ordered) {

@@ -32,7 +32,7 @@ bool SpriteRenderer::worldCorners(Vec2 out[4]) const {
   if (!sprite) return false;
   Vec2 s = drawnSize();
   if (s.x == 0 || s.y == 0) return false;
-  quadCorners(gameObject().localToWorld(), s, sprite->pivot, out);
+  quadCorners(object().localToWorld(), s, sprite->pivot, out);
   return true;
 }
 
@@ -49,7 +49,7 @@ void SpriteRenderer::draw(DrawList& list) {
   float minY = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), maxY = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
   if (maxX < mid.x - half.x || minX > mid.x + half.x || maxY < mid.y - half.y || minY > mid.y + half.y) return;
   Vec2 uv0{flipX ? 1.0f : 0.0f, flipY ? 1.0f : 0.0f}, uv1{flipX ? 0.0f : 1.0f, flipY ? 0.0f : 1.0f};
-  list.addQuad(sprite, c, color, {DrawGroup::World, sortingLayer, order, gameObject().position().z}, uv0, uv1);
+  list.addQuad(sprite, c, color, {DrawGroup::World, sortingLayer, order, object().position().z}, uv0, uv1);
 }
 
 namespace {
@@ -58,7 +58,7 @@ const int kSpriteAppearance = addAppearanceProvider(
     [](ObjectId id, Appearance& out) {
       Engine* e = Engine::currentOrNull();
       if (!e || !e->data(id)) return false;
-      Ref<SpriteRenderer> sr = GameObject(id).get<SpriteRenderer>();
+      Ref<SpriteRenderer> sr = SceneObject(id).get<SpriteRenderer>();
       if (!sr) return false;
       out.sprite = sr->enabled() && sr->sprite ? sr->sprite->name : std::string("-");
       out.alpha = sr->color.a;

@@ -34,8 +34,8 @@ void WorldText::draw(DrawList& list) {
   const SpriteRef& s = texture_.sprite();
   if (!s) return;
   Vec2 c[4];
-  quadCorners(gameObject().localToWorld(), s->size, {0.5f, 0.5f}, c);
-  list.addQuad(s, c, color, {DrawGroup::World, sortingLayer, order, gameObject().position().z});
+  quadCorners(object().localToWorld(), s->size, {0.5f, 0.5f}, c);
+  list.addQuad(s, c, color, {DrawGroup::World, sortingLayer, order, object().position().z});
 }
 
 }  // namespace engine

@@ -8,9 +8,9 @@
 
 namespace engine {
 
-GameObject loadPrefabTemplate(Engine& engine, std::string_view prefabName, std::string contentDir) {
+SceneObject loadPrefabTemplate(Engine& engine, std::string_view prefabName, std::string contentDir) {
   scene_detail::SceneReader reader(std::move(contentDir));
-  if (GameObject cached = scene_detail::prefabCache(engine).find(engine, reader.prefabFile(prefabName))) return cached;
+  if (SceneObject cached = scene_detail::prefabCache(engine).find(engine, reader.prefabFile(prefabName))) return cached;
   if (!reader.readTemplate(prefabName)) {
     log::error("prefab " + std::string(prefabName) + " not loaded: " + reader.errorLine());
     return {};
@@ -18,9 +18,9 @@ GameObject loadPrefabTemplate(Engine& engine, std::string_view prefabName, std::
   return scene_detail::buildPlans(engine, reader.result(), false);
 }
 
-GameObject instantiatePrefab(std::string_view name, GameObject parent) {
+SceneObject instantiatePrefab(std::string_view name, SceneObject parent) {
   Engine& engine = Engine::current();
-  GameObject original = loadPrefabTemplate(engine, name, contentDirOf(engine));
+  SceneObject original = loadPrefabTemplate(engine, name, contentDirOf(engine));
   if (!original) return {};
   return engine.instantiate(original, parent);
 }

@@ -12,11 +12,11 @@ namespace engine {
 // The engine's dormant template of a prefab, read and built on first use and cached after.
 // An empty handle and one log line when the prefab is missing or broken. Inside a template only
 // paths starting with "./" resolve: it belongs to no scene. Main thread.
-GameObject loadPrefabTemplate(Engine& engine, std::string_view prefabName, std::string contentDir);
+SceneObject loadPrefabTemplate(Engine& engine, std::string_view prefabName, std::string contentDir);
 
 // A live copy of a prefab on the current engine, from its content folder (contentDirOf); under
 // `parent` at the prefab root's local pose, else a root at its pose. Callbacks of the copy run
 // before this returns. An empty handle and one log line when the prefab cannot be loaded.
-GameObject instantiatePrefab(std::string_view name, GameObject parent = {});
+SceneObject instantiatePrefab(std::string_view name, SceneObject parent = {});
 
 }  // namespace engine

@@ -10,10 +10,10 @@ namespace engine::scene_detail {
 // asked for from inside a system's callback, while the engine walks its list of systems.
 ENGINE_SYSTEM(PrefabCache, 1000)
 
-GameObject PrefabCache::find(const Engine& engine, const std::string& key) const {
+SceneObject PrefabCache::find(const Engine& engine, const std::string& key) const {
   auto it = templates_.find(key);
   if (it == templates_.end() || !engine.data(it->second)) return {};
-  return GameObject(it->second);
+  return SceneObject(it->second);
 }
 
 PrefabCache& prefabCache(Engine& engine) {

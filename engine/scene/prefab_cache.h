@@ -12,7 +12,7 @@ namespace engine::scene_detail {
 class PrefabCache : public System {
  public:
   // The live template cached under `key` (the prefab file's path), or an empty handle.
-  GameObject find(const Engine& engine, const std::string& key) const;
+  SceneObject find(const Engine& engine, const std::string& key) const;
   void put(const std::string& key, ObjectId root) { templates_[key] = root; }
 
  private:

@@ -23,11 +23,11 @@ Site Site::at(std::size_t index) const { return {file, pointer + "/" + std::to_s
 
 namespace {
 
-void buildNode(Engine& engine, PlanNode& node, GameObject parent) {
-  GameObject object = engine.createDormant(node.name, parent);
+void buildNode(Engine& engine, PlanNode& node, SceneObject parent) {
+  SceneObject object = engine.createDormant(node.name, parent);
   Engine::ObjectData& d = *engine.data(object.id());
   d.tag = node.tag;
-  d.activeSelf = node.active;
+  d.activeFlag = node.active;
   d.localPosition = node.position;
   d.localEuler = node.euler;
   d.localRotation = Quat::fromEuler(node.euler);
@@ -42,19 +42,19 @@ void buildNode(Engine& engine, PlanNode& node, GameObject parent) {
 
 void fill(const Engine& engine, Deferred& d, const PrefabCache& cache) {
   if (d.empty) {
-    if (d.assign) d.assign(GameObject{});
+    if (d.assign) d.assign(SceneObject{});
   } else if (!d.templateKey.empty()) {
     d.assign(cache.find(engine, d.templateKey));
   } else if (d.wantsComponent) {
     d.accept(d.component);
   } else {
-    d.assign(GameObject(d.node->built));
+    d.assign(SceneObject(d.node->built));
   }
 }
 
 }  // namespace
 
-GameObject buildPlans(Engine& engine, PlanSet& set, bool wakeMain) {
+SceneObject buildPlans(Engine& engine, PlanSet& set, bool wakeMain) {
   if (set.built || set.plans.empty()) return {};
   set.built = true;
   PrefabCache& cache = prefabCache(engine);
@@ -75,8 +75,8 @@ GameObject buildPlans(Engine& engine, PlanSet& set, bool wakeMain) {
   if (wakeMain)
     for (auto& root : main.roots)
       // An earlier root's onCreate may have destroyed a later one.
-      if (engine.data(root->built)) engine.wake(GameObject(root->built));
-  return main.roots.empty() ? GameObject{} : GameObject(main.roots.front()->built);
+      if (engine.data(root->built)) engine.wake(SceneObject(root->built));
+  return main.roots.empty() ? SceneObject{} : SceneObject(main.roots.front()->built);
 }
 
 }  // namespace engine::scene_detail

@@ -81,7 +81,7 @@ struct Deferred {
   const Scope* scope = nullptr;
   std::string wantedType;
   const nlohmann::json* binding = nullptr;  // the binding this is the target of, if any
-  std::function<void(GameObject)> assign;
+  std::function<void(SceneObject)> assign;
   std::function<bool(Component*)> accept;
   // Resolution: exactly one of these says what fills the reference.
   bool empty = false;
@@ -110,6 +110,6 @@ struct PlanSet {
 // the main plan's objects are made dormant, every reference is filled, and then, if `wakeMain`,
 // the main plan's roots are woken one by one in file order. Returns the main plan's first root.
 // A set builds once; later calls do nothing and return an empty handle.
-GameObject buildPlans(Engine& engine, PlanSet& set, bool wakeMain);
+SceneObject buildPlans(Engine& engine, PlanSet& set, bool wakeMain);
 
 }  // namespace engine::scene_detail

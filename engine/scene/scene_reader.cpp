@@ -250,7 +250,7 @@ class FieldContext final : public LoadContext {
   void error(const std::string& expected) override {
     reader_.error(source_.site, "expected " + expected, source_.scope);
   }
-  void deferObject(const json& value, std::function<void(GameObject)> assign) override {
+  void deferObject(const json& value, std::function<void(SceneObject)> assign) override {
     add(value).assign = std::move(assign);
   }
   void deferComponent(const json& value, std::string wantedType, std::function<bool(Component*)> accept) override {

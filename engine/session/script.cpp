@@ -267,7 +267,7 @@ ScriptRunner::Outcome ScriptRunner::execute(std::string_view line, int lineNumbe
         if (!parsed) throw ScriptError{error};
         if (parsed->kind == RefSpec::Kind::Point)
           throw ScriptError{"print object: '" + std::string(ref) + "' is a point, not an object"};
-        GameObject g = session_.findObject(ref, nullptr, true);
+        SceneObject g = session_.findObject(ref, nullptr, true);
         if (!g) {
           say("missing " + std::string(ref));
         } else {
@@ -278,14 +278,14 @@ ScriptRunner::Outcome ScriptRunner::execute(std::string_view line, int lineNumbe
             Vec2 c = box->worldCenter();
             collider = formatNumber(c.x) + "," + formatNumber(c.y);
           }
-          say("object " + g.path() + " active=" + (g.activeInHierarchy() ? "1" : "0") + " x=" + formatNumber(p.x) +
+          say("object " + g.path() + " active=" + (g.activeInScene() ? "1" : "0") + " x=" + formatNumber(p.x) +
               " y=" + formatNumber(p.y) + " z=" + formatNumber(p.z) + " sprite=" + look.sprite +
               " alpha=" + formatNumber(look.alpha) + " tag=" + g.tag() + " collider=" + collider);
         }
       } else if (what == "tagged") {
         std::string tag(args.word("TAG"));
         args.done();
-        for (GameObject g : e.findAllWithTag(tag)) say("tagged " + tag + " " + g.path());
+        for (SceneObject g : e.findAllWithTag(tag)) say("tagged " + tag + " " + g.path());
       } else if (what == "time") {
         args.done();
         const Time& t = e.time();

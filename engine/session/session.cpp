@@ -197,11 +197,11 @@ KvStore& Session::store() { return engine_->store(); }
 
 // ---- REFs -----------------------------------------------------------------------------------
 
-GameObject Session::findObject(std::string_view text, std::string* error, bool includeInactive) const {
+SceneObject Session::findObject(std::string_view text, std::string* error, bool includeInactive) const {
   std::string why;
   auto fail = [&](std::string reason) {
     if (error) *error = std::move(reason);
-    return GameObject{};
+    return SceneObject{};
   };
   auto ref = parseRef(text, why);
   if (!ref) return fail(why);
@@ -216,12 +216,12 @@ GameObject Session::findObject(std::string_view text, std::string* error, bool i
                   ref->name + "'");
     }
     case RefSpec::Kind::Object: {
-      if (GameObject g = engine_->find(ref->name)) return g;
+      if (SceneObject g = engine_->find(ref->name)) return g;
       if (includeInactive) {
         // Same matching as find (a bare name anywhere, a path from a root), inactive included.
         const bool isPath = ref->name.find('/') != std::string::npos;
         const std::string_view wanted = isPath ? trimSlash(ref->name) : std::string_view(ref->name);
-        for (GameObject g : engine_->allObjects()) {
+        for (SceneObject g : engine_->allObjects()) {
           const Engine::ObjectData* d = engine_->data(g.id());
           if (!d || d->destroyed || d->dormant) continue;
           if (isPath ? g.path() == wanted : d->name == wanted) return g;
@@ -241,7 +241,7 @@ std::optional<Vec2> Session::resolvePoint(std::string_view text, std::string* er
     return std::nullopt;
   }
   if (ref->kind == RefSpec::Kind::Point) return ref->point;
-  GameObject g = findObject(text, error);
+  SceneObject g = findObject(text, error);
   if (!g) return std::nullopt;
   return g.position().xy();
 }

@@ -114,7 +114,7 @@ class Session {
   // The object a REF names, or an empty handle and a one-line reason in `error` (a point REF,
   // a malformed REF, nothing matching). With includeInactive a name or path also matches
   // inactive objects (active ones first); tags always mean active objects.
-  GameObject findObject(std::string_view ref, std::string* error = nullptr, bool includeInactive = false) const;
+  SceneObject findObject(std::string_view ref, std::string* error = nullptr, bool includeInactive = false) const;
   // The world point a REF stands for (an object's world position), or nullopt and `error`.
   std::optional<Vec2> resolvePoint(std::string_view ref, std::string* error = nullptr) const;
 

@@ -59,29 +59,29 @@ class Harness {
   // frames (session.h).
   void press(Vec2 at) { session_->press(at); }
   void press(std::string_view ref) { session_->press(point(ref)); }
-  void press(GameObject object) { session_->press(point(object)); }
+  void press(SceneObject object) { session_->press(point(object)); }
   void move(Vec2 at) { session_->move(at); }
   void move(std::string_view ref) { session_->move(point(ref)); }
-  void move(GameObject object) { session_->move(point(object)); }
+  void move(SceneObject object) { session_->move(point(object)); }
   void release() { session_->release(); }  // where the pointer last was
   void tap(Vec2 at) { session_->tap(at); }
   void tap(std::string_view ref) { session_->tap(point(ref)); }
-  void tap(GameObject object) { session_->tap(point(object)); }
+  void tap(SceneObject object) { session_->tap(point(object)); }
   void drag(Vec2 from, Vec2 to, double seconds) { session_->drag(from, to, seconds); }
   void drag(std::string_view from, std::string_view to, double seconds) {
     session_->drag(point(from), point(to), seconds);
   }
   void hold(Vec2 at, double seconds) { session_->hold(at, seconds); }
   void hold(std::string_view ref, double seconds) { session_->hold(point(ref), seconds); }
-  void hold(GameObject object, double seconds) { session_->hold(point(object), seconds); }
+  void hold(SceneObject object, double seconds) { session_->hold(point(object), seconds); }
   void key(Key k) { session_->key(k); }
 
   // The object a REF names (inactive objects too, for names and paths); empty when none.
-  GameObject find(std::string_view ref) const { return session_->findObject(ref, nullptr, true); }
+  SceneObject find(std::string_view ref) const { return session_->findObject(ref, nullptr, true); }
   // The world point of a REF; raises EngineError when it names nothing.
   Vec2 point(std::string_view ref) const;
   // An object's world position; raises EngineError when it is gone.
-  Vec2 point(GameObject object) const { return object.position().xy(); }
+  Vec2 point(SceneObject object) const { return object.position().xy(); }
 
   // Log lines written since the harness was made, oldest first, prefix included.
   std::vector<std::string> log() const;

@@ -150,7 +150,7 @@ int Scheduler::runningCount(ComponentId owner) const {
 
 std::size_t Scheduler::sequenceCount() const { return byId_.size(); }
 
-void Scheduler::invoke(ComponentId owner, std::string method, double delay, double interval) {
+void Scheduler::scheduleCall(ComponentId owner, std::string method, double delay, double interval) {
   Call c;
   c.order = nextOrder_++;
   c.owner = owner;
@@ -181,13 +181,13 @@ void Scheduler::cancelAll(ComponentId owner) {
     if (c.owner == owner && c.destroyTarget.isNull()) c.cancelled = true;
 }
 
-bool Scheduler::isInvoking(ComponentId owner, std::string_view method) const {
+bool Scheduler::hasDelayedCall(ComponentId owner, std::string_view method) const {
   for (auto& c : calls_)
     if (!c.cancelled && !c.fired && c.owner == owner && c.method == method) return true;
   return false;
 }
 
-bool Scheduler::isInvoking(ComponentId owner) const {
+bool Scheduler::hasDelayedCall(ComponentId owner) const {
   for (auto& c : calls_)
     if (!c.cancelled && !c.fired && c.owner == owner && c.destroyTarget.isNull()) return true;
   return false;
@@ -224,7 +224,7 @@ void Scheduler::runDue() {
   }
   for (const auto& [c, index] : running) {
     if (!c.destroyTarget.isNull()) {
-      engine_.destroy(GameObject(c.destroyTarget));
+      engine_.destroy(SceneObject(c.destroyTarget));
       continue;
     }
     // A call cancelled by an earlier call of this frame is skipped.

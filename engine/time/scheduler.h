@@ -1,7 +1,7 @@
 #pragma once
 // Scheduler: the timed sequences and delayed calls of every behaviour, resumed in the frame phase
 // after the every-frame callbacks (engine.h has the frame order). Internal to the engine;
-// behaviours use Behaviour::startSequence, invoke and friends.
+// behaviours use Behaviour::startSequence, callLater and friends.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,11 +32,11 @@ class Scheduler {
   SequenceId nextSequenceId() const { return SequenceId{nextId_}; }
 
   // ---- delayed calls (game time)
-  void invoke(ComponentId owner, std::string method, double delay, double interval /* <0: once */);
+  void scheduleCall(ComponentId owner, std::string method, double delay, double interval /* <0: once */);
   void cancel(ComponentId owner, std::string_view method);
   void cancelAll(ComponentId owner);
-  bool isInvoking(ComponentId owner, std::string_view method) const;
-  bool isInvoking(ComponentId owner) const;
+  bool hasDelayedCall(ComponentId owner, std::string_view method) const;
+  bool hasDelayedCall(ComponentId owner) const;
   // An object destroyed after a delay (Engine::destroy with a delay).
   void destroyLater(ObjectId object, double delay);
 

@@ -13,7 +13,7 @@
 //
 // A sequence runs at once up to its first wait, then is resumed by the engine in the frame phase
 // after the every-frame callbacks. It ends with its behaviour's object being deactivated or
-// destroyed, with its scene, or when stopped. Keep handles (GameObject, Ref) in coroutine frames,
+// destroyed, with its scene, or when stopped. Keep handles (SceneObject, Ref) in coroutine frames,
 // never references or pointers: the frame outlives the call that made it.
 // An error escaping a step is logged as one line and ends that sequence only.
 #include <coroutine>

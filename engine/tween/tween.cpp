@@ -66,11 +66,11 @@ std::string folded(std::string_view s) {
 // moved when a callback starts a tween and the vector grows; only tweens that call something
 // have one.
 struct Calls {
-  GameObject completeTarget;
+  SceneObject completeTarget;
   std::string completeMethod;
   std::optional<int> completeArg;
   std::function<void()> onComplete;
-  GameObject updateTarget;
+  SceneObject updateTarget;
   std::string updateMethod;
   std::function<void(float)> onUpdate;
   bool warnedUpdate = false;
@@ -109,7 +109,7 @@ struct Slot {
 
 class TweenSystem final : public System {
  public:
-  TweenId start(Engine& e, GameObject object, TweenRequest&& request);
+  TweenId start(Engine& e, SceneObject object, TweenRequest&& request);
   void pause(ObjectId object, bool paused, const Engine& e);
   void stopAll(ObjectId object);
   int count(ObjectId object) const;
@@ -164,7 +164,7 @@ TweenSystem& tweenSystem(Engine& e) {
   return *s;
 }
 
-TweenId TweenSystem::start(Engine& e, GameObject object, TweenRequest&& q) {
+TweenId TweenSystem::start(Engine& e, SceneObject object, TweenRequest&& q) {
   e.checked(object.id());  // an empty or destroyed object raises, as every use of one does
 
   std::uint32_t slot;
@@ -232,8 +232,8 @@ bool sameProperty(const Record& a, const Record& b) {
   if (propertyOf(a.kind) != propertyOf(b.kind)) return false;
   if (propertyOf(a.kind) != Property::Value) return true;
   static const std::string kNone;
-  const GameObject ta = a.calls ? a.calls->updateTarget : GameObject{};
-  const GameObject tb = b.calls ? b.calls->updateTarget : GameObject{};
+  const SceneObject ta = a.calls ? a.calls->updateTarget : SceneObject{};
+  const SceneObject tb = b.calls ? b.calls->updateTarget : SceneObject{};
   const std::string& ma = a.calls ? a.calls->updateMethod : kNone;
   const std::string& mb = b.calls ? b.calls->updateMethod : kNone;
   if (ma.empty() || mb.empty()) return ma.empty() && mb.empty();
@@ -351,10 +351,10 @@ void TweenSystem::onTweens(Engine& e) {
 
 bool TweenSystem::begin(Engine& e, std::size_t index) {
   Record& r = tweens_[index];
-  GameObject g(r.object);
+  SceneObject g(r.object);
   Vec3 target = r.vector;
   if (!r.source.isNull()) {
-    GameObject source(r.source);
+    SceneObject source(r.source);
     if (!source.alive()) {
       log::error(label(e, r) + ": its target object is gone");
       kill(r);
@@ -362,7 +362,7 @@ bool TweenSystem::begin(Engine& e, std::size_t index) {
     }
     target = source.position();
     if (!r.world)
-      if (GameObject parent = g.parent()) target = parent.worldToLocal().apply(target);
+      if (SceneObject parent = g.parent()) target = parent.worldToLocal().apply(target);
   }
   const Vec3 position = r.world ? g.position() : g.localPosition();
   switch (r.kind) {
@@ -372,7 +372,7 @@ bool TweenSystem::begin(Engine& e, std::size_t index) {
     case TweenKind::ScaleTo: r.from = g.localScale(), r.to = r.vector; break;
     case TweenKind::ScaleFrom: r.from = r.vector, r.to = g.localScale(); break;
     case TweenKind::RotateTo: {
-      r.from = r.world ? g.eulerAngles() : g.localEulerAngles();
+      r.from = r.world ? g.rotationDegrees() : g.localRotationDegrees();
       r.to = r.vector;
       r.end = r.from + Vec3{shortestTurn(r.from.x, r.to.x), shortestTurn(r.from.y, r.to.y),
                             shortestTurn(r.from.z, r.to.z)};
@@ -394,7 +394,7 @@ bool TweenSystem::tick(Engine& e, Record& r) {
     kill(r);
     return false;
   }
-  if (r.paused || !d->activeInHierarchy) return false;
+  if (r.paused || !d->activeInScene) return false;
   r.elapsed += dt;
   return r.elapsed + kTimeEpsilon >= r.delay;
 }
@@ -441,7 +441,7 @@ void TweenSystem::run(Engine& e, std::size_t index) {
 
 void TweenSystem::applyAt(Engine& e, std::size_t index, float eased) {
   Record& r = tweens_[index];
-  GameObject g(r.object);
+  SceneObject g(r.object);
   switch (propertyOf(r.kind)) {
     case Property::Position: {
       const Vec3 p = mix(r.from, r.to, eased);
@@ -452,8 +452,8 @@ void TweenSystem::applyAt(Engine& e, std::size_t index, float eased) {
     case Property::Scale: g.setLocalScale(mix(r.from, r.to, eased)); return;
     case Property::Rotation: {
       const Vec3 a = eased == 1.0f ? r.to : mix(r.from, r.end, eased);
-      if (r.world) g.setEulerAngles(a);
-      else g.setLocalEulerAngles(a);
+      if (r.world) g.setRotationDegrees(a);
+      else g.setLocalRotationDegrees(a);
       return;
     }
     case Property::Value: break;
@@ -463,7 +463,7 @@ void TweenSystem::applyAt(Engine& e, std::size_t index, float eased) {
   const float value = mix(r.valueFrom, r.valueTo, eased);
   const ObjectId object = r.object;
   if (!c->updateMethod.empty() && c->updateTarget.alive()) {
-    if (sendMessage(c->updateTarget, c->updateMethod, MethodArg{value}) == 0 && !c->warnedUpdate) {
+    if (callByName(c->updateTarget, c->updateMethod, MethodArg{value}) == 0 && !c->warnedUpdate) {
       c->warnedUpdate = true;  // once per tween, not once a frame
       log::error(std::string("tween value on ") + e.describeObject(object) + ": " +
                  e.describeObject(c->updateTarget.id()) + " has no behaviour with a method " + c->updateMethod);
@@ -481,7 +481,7 @@ void TweenSystem::complete(Engine& e, std::size_t index) {
   const std::string what = label(e, r);
   if (!c->completeMethod.empty() && c->completeTarget.alive()) {
     const MethodArg arg = c->completeArg ? MethodArg{*c->completeArg} : MethodArg{};
-    if (sendMessage(c->completeTarget, c->completeMethod, arg) == 0)
+    if (callByName(c->completeTarget, c->completeMethod, arg) == 0)
       log::error(what + ": " + e.describeObject(c->completeTarget.id()) + " has no behaviour with a method " +
                  c->completeMethod);
   }
@@ -549,69 +549,69 @@ void FieldCodec<LoopMode, void>::load(LoopMode& out, const nlohmann::json& j, Lo
 
 // ---- the calls game code makes -----------------------------------------------------------------
 
-TweenId startTween(GameObject object, const TweenRequest& request) { return startTween(object, TweenRequest(request)); }
+TweenId startTween(SceneObject object, const TweenRequest& request) { return startTween(object, TweenRequest(request)); }
 
-TweenId startTween(GameObject object, TweenRequest&& request) {
+TweenId startTween(SceneObject object, TweenRequest&& request) {
   Engine& e = Engine::current();
   return tweenSystem(e).start(e, object, std::move(request));
 }
 
-void pauseTweens(GameObject object) {
+void pauseTweens(SceneObject object) {
   Engine& e = Engine::current();
   tweenSystem(e).pause(object.id(), true, e);
 }
 
-void resumeTweens(GameObject object) {
+void resumeTweens(SceneObject object) {
   Engine& e = Engine::current();
   tweenSystem(e).pause(object.id(), false, e);
 }
 
-void stopTweens(GameObject object) { tweenSystem(Engine::current()).stopAll(object.id()); }
-int tweenCount(GameObject object) { return tweenSystem(Engine::current()).count(object.id()); }
+void stopTweens(SceneObject object) { tweenSystem(Engine::current()).stopAll(object.id()); }
+int tweenCount(SceneObject object) { return tweenSystem(Engine::current()).count(object.id()); }
 void stopTween(TweenId id) { tweenSystem(Engine::current()).stop(id); }
 bool isTweenRunning(TweenId id) { return tweenSystem(Engine::current()).running(id); }
 
 // ---- builder ------------------------------------------------------------------------------------
 
-Tween::Tween(GameObject object, TweenKind kind, float durationSeconds) : object_(object) {
+Tween::Tween(SceneObject object, TweenKind kind, float durationSeconds) : object_(object) {
   request_.kind = kind;
   request_.durationSeconds = durationSeconds;
 }
 
-Tween::Tween(GameObject object, TweenKind kind, float durationSeconds, Vec3 vector)
+Tween::Tween(SceneObject object, TweenKind kind, float durationSeconds, Vec3 vector)
     : Tween(object, kind, durationSeconds) {
   request_.vector = vector;
 }
-Tween::Tween(GameObject object, TweenKind kind, float durationSeconds, GameObject target)
+Tween::Tween(SceneObject object, TweenKind kind, float durationSeconds, SceneObject target)
     : Tween(object, kind, durationSeconds) {
   request_.object = target;
 }
 
-Tween Tween::moveTo(GameObject object, Vec3 position, float durationSeconds) {
+Tween Tween::moveTo(SceneObject object, Vec3 position, float durationSeconds) {
   return {object, TweenKind::MoveTo, durationSeconds, position};
 }
-Tween Tween::moveTo(GameObject object, GameObject target, float durationSeconds) {
+Tween Tween::moveTo(SceneObject object, SceneObject target, float durationSeconds) {
   return {object, TweenKind::MoveTo, durationSeconds, target};
 }
-Tween Tween::moveFrom(GameObject object, Vec3 position, float durationSeconds) {
+Tween Tween::moveFrom(SceneObject object, Vec3 position, float durationSeconds) {
   return {object, TweenKind::MoveFrom, durationSeconds, position};
 }
-Tween Tween::moveFrom(GameObject object, GameObject source, float durationSeconds) {
+Tween Tween::moveFrom(SceneObject object, SceneObject source, float durationSeconds) {
   return {object, TweenKind::MoveFrom, durationSeconds, source};
 }
-Tween Tween::moveBy(GameObject object, Vec3 offset, float durationSeconds) {
+Tween Tween::moveBy(SceneObject object, Vec3 offset, float durationSeconds) {
   return {object, TweenKind::MoveBy, durationSeconds, offset};
 }
-Tween Tween::scaleTo(GameObject object, Vec3 scale, float durationSeconds) {
+Tween Tween::scaleTo(SceneObject object, Vec3 scale, float durationSeconds) {
   return {object, TweenKind::ScaleTo, durationSeconds, scale};
 }
-Tween Tween::scaleFrom(GameObject object, Vec3 scale, float durationSeconds) {
+Tween Tween::scaleFrom(SceneObject object, Vec3 scale, float durationSeconds) {
   return {object, TweenKind::ScaleFrom, durationSeconds, scale};
 }
-Tween Tween::rotateTo(GameObject object, Vec3 eulerDegrees, float durationSeconds) {
+Tween Tween::rotateTo(SceneObject object, Vec3 eulerDegrees, float durationSeconds) {
   return {object, TweenKind::RotateTo, durationSeconds, eulerDegrees};
 }
-Tween Tween::value(GameObject object, float from, float to, float durationSeconds) {
+Tween Tween::value(SceneObject object, float from, float to, float durationSeconds) {
   Tween t(object, TweenKind::Value, durationSeconds);
   t.request_.from = from;
   t.request_.to = to;
@@ -642,13 +642,13 @@ Tween& Tween::realTime(bool on) {
   request_.realTime = on;
   return *this;
 }
-Tween& Tween::onComplete(GameObject target, std::string method) {
+Tween& Tween::onComplete(SceneObject target, std::string method) {
   request_.completeTarget = target;
   request_.completeMethod = std::move(method);
   request_.completeArg.reset();
   return *this;
 }
-Tween& Tween::onComplete(GameObject target, std::string method, int arg) {
+Tween& Tween::onComplete(SceneObject target, std::string method, int arg) {
   request_.completeTarget = target;
   request_.completeMethod = std::move(method);
   request_.completeArg = arg;
@@ -658,7 +658,7 @@ Tween& Tween::onComplete(std::function<void()> call) {
   request_.onComplete = std::move(call);
   return *this;
 }
-Tween& Tween::onUpdate(GameObject target, std::string method) {
+Tween& Tween::onUpdate(SceneObject target, std::string method) {
   request_.updateTarget = target;
   request_.updateMethod = std::move(method);
   return *this;

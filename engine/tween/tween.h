@@ -37,7 +37,7 @@
 // - Objects. A tween whose object is inactive in the hierarchy does not advance; it goes on when
 //   the object is active again. A tween whose object is destroyed ends silently.
 // - Calls. Completion and update methods are called by name on every behaviour of the target
-//   object that declares them (GameObject::sendMessage); a target that is gone is skipped, a live
+//   object that declares them (SceneObject::callByName); a target that is gone is skipped, a live
 //   target without the method logs one line. An error escaping a call is logged as one line and
 //   the other tweens go on.
 // Main thread only; all calls go to the current Engine.
@@ -47,7 +47,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/math.h"
 #include "engine/tween/easing.h"
 
@@ -90,7 +90,7 @@ struct TweenRequest {
   // when the tween starts (in local coordinates it is taken into the parent's space, so the
   // object lands on it). If it is gone by then the tween logs one line and ends without its
   // completion call.
-  GameObject object;
+  SceneObject object;
   float from = 0, to = 1;  // Value
   float durationSeconds = 1;  // negative counts as 0
   float delaySeconds = 0;     // negative counts as 0
@@ -100,34 +100,34 @@ struct TweenRequest {
   bool realTime = false;  // true: real time, unaffected by the time scale
 
   // Called when the tween completes (see the top of this file for loops).
-  GameObject completeTarget;
+  SceneObject completeTarget;
   std::string completeMethod;        // empty: no call by name
   std::optional<int> completeArg;    // the method's one int argument, if it takes one
   std::function<void()> onComplete;  // for code; called after the method
   // Value tweens only: called every update with the current value.
-  GameObject updateTarget;
+  SceneObject updateTarget;
   std::string updateMethod;               // a method `void M(float)`; empty: none
   std::function<void(float)> onUpdate;    // for code; called after the method
 };
 
 // Starts a tween on `object`. Raises EngineError when `object` is empty or destroyed.
-TweenId startTween(GameObject object, const TweenRequest& request);
-TweenId startTween(GameObject object, TweenRequest&& request);
+TweenId startTween(SceneObject object, const TweenRequest& request);
+TweenId startTween(SceneObject object, TweenRequest&& request);
 
 // Fluent builder: pick a kind, set options, start(). Nothing happens until start(). The
 // builder is a value; keep it only as long as the statement that starts it.
 class Tween {
  public:
-  [[nodiscard]] static Tween moveTo(GameObject object, Vec3 position, float durationSeconds);
-  [[nodiscard]] static Tween moveTo(GameObject object, GameObject target, float durationSeconds);
-  [[nodiscard]] static Tween moveFrom(GameObject object, Vec3 position, float durationSeconds);
-  [[nodiscard]] static Tween moveFrom(GameObject object, GameObject source, float durationSeconds);
-  [[nodiscard]] static Tween moveBy(GameObject object, Vec3 offset, float durationSeconds);
-  [[nodiscard]] static Tween scaleTo(GameObject object, Vec3 scale, float durationSeconds);
-  [[nodiscard]] static Tween scaleFrom(GameObject object, Vec3 scale, float durationSeconds);
-  [[nodiscard]] static Tween rotateTo(GameObject object, Vec3 eulerDegrees, float durationSeconds);
+  [[nodiscard]] static Tween moveTo(SceneObject object, Vec3 position, float durationSeconds);
+  [[nodiscard]] static Tween moveTo(SceneObject object, SceneObject target, float durationSeconds);
+  [[nodiscard]] static Tween moveFrom(SceneObject object, Vec3 position, float durationSeconds);
+  [[nodiscard]] static Tween moveFrom(SceneObject object, SceneObject source, float durationSeconds);
+  [[nodiscard]] static Tween moveBy(SceneObject object, Vec3 offset, float durationSeconds);
+  [[nodiscard]] static Tween scaleTo(SceneObject object, Vec3 scale, float durationSeconds);
+  [[nodiscard]] static Tween scaleFrom(SceneObject object, Vec3 scale, float durationSeconds);
+  [[nodiscard]] static Tween rotateTo(SceneObject object, Vec3 eulerDegrees, float durationSeconds);
   // A number; the tween belongs to `object` (paused, stopped and ended with it).
-  [[nodiscard]] static Tween value(GameObject object, float from, float to, float durationSeconds);
+  [[nodiscard]] static Tween value(SceneObject object, float from, float to, float durationSeconds);
 
   Tween& ease(Ease e);
   Tween& delay(float seconds);
@@ -136,11 +136,11 @@ class Tween {
   Tween& world();                 // world coordinates (the default)
   Tween& realTime(bool on = true);
   // Completion: `method` on every behaviour of `target` that declares it, with `arg` if given.
-  Tween& onComplete(GameObject target, std::string method);
-  Tween& onComplete(GameObject target, std::string method, int arg);
+  Tween& onComplete(SceneObject target, std::string method);
+  Tween& onComplete(SceneObject target, std::string method, int arg);
   Tween& onComplete(std::function<void()> call);
   // Value tweens: `method` (void(float)) on `target` every update with the current value.
-  Tween& onUpdate(GameObject target, std::string method);
+  Tween& onUpdate(SceneObject target, std::string method);
   Tween& onUpdate(std::function<void(float)> call);
 
   // Starts the tween (see startTween). Starting the same builder twice starts two tweens.
@@ -149,20 +149,20 @@ class Tween {
   const TweenRequest& request() const { return request_; }
 
  private:
-  Tween(GameObject object, TweenKind kind, float durationSeconds);
+  Tween(SceneObject object, TweenKind kind, float durationSeconds);
   // A tween towards (or from, or by) a vector, or a target object's position.
-  Tween(GameObject object, TweenKind kind, float durationSeconds, Vec3 vector);
-  Tween(GameObject object, TweenKind kind, float durationSeconds, GameObject target);
-  GameObject object_;
+  Tween(SceneObject object, TweenKind kind, float durationSeconds, Vec3 vector);
+  Tween(SceneObject object, TweenKind kind, float durationSeconds, SceneObject target);
+  SceneObject object_;
   TweenRequest request_;
 };
 
 // Per object: every tween of `object`, waiting in its delay, running or paused. An empty or
 // destroyed object has none (these calls then do nothing and count 0).
-void pauseTweens(GameObject object);   // they keep their place; later tweens are not paused
-void resumeTweens(GameObject object);
-void stopTweens(GameObject object);    // no completion calls
-int tweenCount(GameObject object);
+void pauseTweens(SceneObject object);   // they keep their place; later tweens are not paused
+void resumeTweens(SceneObject object);
+void stopTweens(SceneObject object);    // no completion calls
+int tweenCount(SceneObject object);
 
 // Per tween. A tween runs from start() until it ends, is stopped, taken over or loses its
 // object; paused tweens still run in this sense.

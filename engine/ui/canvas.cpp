@@ -15,7 +15,7 @@ void Canvas::describe(TypeBuilder<Canvas>& t) {
 }
 ENGINE_REGISTER(Canvas)
 
-Canvas* rootCanvasOf(GameObject object) {
+Canvas* rootCanvasOf(SceneObject object) {
   Canvas* found = nullptr;
   Engine& e = Engine::current();
   for (ObjectId id = object.id(); !id.isNull();) {
@@ -28,7 +28,7 @@ Canvas* rootCanvasOf(GameObject object) {
 }
 
 Camera* Canvas::renderCamera() const {
-  if (Camera* c = camera.get(); c && c->isActiveAndEnabled()) return c;
+  if (Camera* c = camera.get(); c && c->isLive()) return c;
   return Camera::main();
 }
 
@@ -62,19 +62,19 @@ bool near(Vec3 a, Vec3 b) { return std::fabs(a.x - b.x) < 1e-6f && std::fabs(a.y
 }  // namespace
 
 void Canvas::place() {
-  if (!isActiveAndEnabled() || !isRootCanvas()) return;
-  GameObject g = gameObject();
+  if (!isLive() || !isRootCanvas()) return;
+  SceneObject g = object();
   // Only write what differs: every write marks the transform changed, and physics then rebuilds
   // the colliders of the whole canvas.
-  GameObject parent = g.parent();
-  Vec3 ps = parent.alive() ? parent.lossyScale() : Vec3::one();
+  SceneObject parent = g.parent();
+  Vec3 ps = parent.alive() ? parent.worldScale() : Vec3::one();
   auto safe = [](float v) { return std::fabs(v) < 1e-12f ? 1.0f : v; };
   const Vec3 scale{kUnitScale / safe(ps.x), kUnitScale / safe(ps.y), 1.0f / safe(ps.z)};
   if (!near(g.localScale(), scale)) g.setLocalScale(scale);
-  const Vec3 angles = g.eulerAngles();
+  const Vec3 angles = g.rotationDegrees();
   if (!near(angles, Vec3{})) g.setRotation(Quat{});
   if (Camera* cam = renderCamera()) {
-    const Vec3 target = cam->gameObject().position();
+    const Vec3 target = cam->object().position();
     if (!near(g.position(), target)) g.setPosition(target);
   }
 }
@@ -94,7 +94,7 @@ void Canvas::draw(DrawList& list) {
   if (!isRootCanvas() || list.camera() == nullptr || list.camera() != renderCamera()) return;
   const DrawKey key{DrawGroup::Overlay, sortOrder, 0, 0};
   UiMesh scratch;
-  ui_detail::walkCanvas(*this, [&](GameObject, Graphic* graphic, const GroupState& state) {
+  ui_detail::walkCanvas(*this, [&](SceneObject, Graphic* graphic, const GroupState& state) {
     if (!graphic || state.alpha <= 0) return;
     Engine::current().guarded(*graphic, "draw", [&] { graphic->drawInto(list, key, state.alpha, scratch); });
   });

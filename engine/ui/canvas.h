@@ -2,7 +2,7 @@
 // Canvas ("Canvas"): a user-interface surface drawn above the world of one camera.
 //
 // Setting one up in a scene: put a Canvas on an object (it needs no position or scale of its own)
-// and build the interface as its children, each with a RectTransform (rect_transform.h) and
+// and build the interface as its children, each with a UiRect (ui_rect.h) and
 // usually a graphic (Image, Text). Every frame the canvas moves its object onto its camera
 // (x, y and z of the camera, no rotation) and gives it a world scale of 0.01, so 100 canvas units
 // make one world unit and one canvas unit is one design pixel. Positions, sizes and collider
@@ -14,8 +14,8 @@
 //
 //   {"name": "HUD", "components": [{"type": "Canvas", "sortOrder": 5}], "children": [
 //     {"name": "Coins", "components": [
-//       {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
-//        "anchoredPosition": [-20, -20], "sizeDelta": [200, 60]},
+//       {"type": "UiRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+//        "anchoredPosition": [-20, -20], "sizeBeyondAnchors": [200, 60]},
 //       {"type": "Image", "sprite": "CoinPanel"}]}]}
 //
 // Fields: "camera" (a Camera reference; null or a camera that is gone = the main camera) and
@@ -61,6 +61,6 @@ class Canvas : public Component, public Drawable {
 
 // The top-level canvas `object` is drawn on (its outermost enabled Canvas, the object's own
 // included), or nullptr when it is not on a canvas. Transient.
-Canvas* rootCanvasOf(GameObject object);
+Canvas* rootCanvasOf(SceneObject object);
 
 }  // namespace engine

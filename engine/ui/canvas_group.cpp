@@ -9,17 +9,17 @@ namespace engine {
 void CanvasGroup::describe(TypeBuilder<CanvasGroup>& t) {
   t.field("alpha", &CanvasGroup::alpha)
       .field("interactable", &CanvasGroup::interactable)
-      .field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
-      .field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+      .field("blocksInput", &CanvasGroup::blocksInput)
+      .field("ignoreOuterGroups", &CanvasGroup::ignoreOuterGroups);
 }
 ENGINE_REGISTER(CanvasGroup)
 
 GroupState applyGroup(const GroupState& above, const CanvasGroup& g) {
-  if (g.ignoreParentGroups) return {g.alpha, g.interactable, g.blocksRaycasts};
-  return {above.alpha * g.alpha, above.interactable && g.interactable, above.blocksRaycasts && g.blocksRaycasts};
+  if (g.ignoreOuterGroups) return {g.alpha, g.interactable, g.blocksInput};
+  return {above.alpha * g.alpha, above.interactable && g.interactable, above.blocksInput && g.blocksInput};
 }
 
-GroupState groupStateOf(GameObject object) {
+GroupState groupStateOf(SceneObject object) {
   // Groups from the object upwards, then folded from the top down; a group that ignores its
   // parents ends the climb, since nothing above it can matter.
   std::vector<const CanvasGroup*> chain;
@@ -31,7 +31,7 @@ GroupState groupStateOf(GameObject object) {
     for (auto& c : d->components)
       if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled()) {
         chain.push_back(g);
-        stop = g->ignoreParentGroups;
+        stop = g->ignoreOuterGroups;
         break;
       }
     if (stop) break;

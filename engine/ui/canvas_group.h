@@ -3,9 +3,9 @@
 //   alpha               multiplies the drawn alpha of every graphic below (through nested groups)
 //   interactable        false: buttons, sliders, toggles and scrollbars below take no clicks or
 //                       drags (a press on them is still taken by the UI, so it reaches nothing)
-//   blocksRaycasts      false: the pointer passes through the graphics below to whatever is
+//   blocksInput         false: the pointer passes through the graphics below to whatever is
 //                       underneath (other UI, world colliders)
-//   ignoreParentGroups  true: groups above this one have no effect here or below
+//   ignoreOuterGroups   true: groups above this one have no effect here or below
 // A disabled CanvasGroup component has no effect. Groups above a canvas count too.
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
@@ -16,24 +16,24 @@ class CanvasGroup : public Component {
   ENGINE_COMPONENT(CanvasGroup)
   float alpha = 1;
   bool interactable = true;
-  bool blocksRaycasts = true;
-  bool ignoreParentGroups = false;
+  bool blocksInput = true;
+  bool ignoreOuterGroups = false;
 
   void setAlpha(float a) { alpha = a; }
   void setInteractable(bool on) { interactable = on; }
-  void setBlocksRaycasts(bool on) { blocksRaycasts = on; }
+  void setBlocksInput(bool on) { blocksInput = on; }
 };
 
 // What the groups on an object and above it add up to.
 struct GroupState {
   float alpha = 1;
   bool interactable = true;
-  bool blocksRaycasts = true;
+  bool blocksInput = true;
 };
 
 // Folds one group into the state inherited from above.
 GroupState applyGroup(const GroupState& above, const CanvasGroup& group);
 // The state at `object`, its own group included (walks to the scene root). Cheap: one pass up.
-GroupState groupStateOf(GameObject object);
+GroupState groupStateOf(SceneObject object);
 
 }  // namespace engine

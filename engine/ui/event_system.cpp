@@ -6,7 +6,7 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_walk.h"
 
@@ -36,7 +36,7 @@ void enlist(std::vector<ComponentId>& list, ComponentId id) {
 }
 
 // Sibling indices from the root down: comparing these orders objects as the hierarchy does.
-std::vector<int> hierarchyKey(GameObject g) {
+std::vector<int> hierarchyKey(SceneObject g) {
   std::vector<int> key;
   for (; g.alive(); g = g.parent()) key.push_back(g.siblingIndex());
   std::reverse(key.begin(), key.end());
@@ -48,7 +48,7 @@ std::vector<int> hierarchyKey(GameObject g) {
 Vec3 worldPointFor(const Canvas& canvas, Vec2 screen) {
   const Vec2 screenSize = Engine::current().input().screenSize();
   if (Camera* cam = canvas.renderCamera()) return cam->screenToWorld(screen, screenSize);
-  const Vec3 origin = canvas.gameObject().position();
+  const Vec3 origin = canvas.object().position();
   return {origin.x + (screen.x - screenSize.x / 2) * Canvas::kUnitScale,
           origin.y + (screen.y - screenSize.y / 2) * Canvas::kUnitScale, 0};
 }
@@ -81,8 +81,8 @@ EventSystem* EventSystem::current() {
 
 void EventSystem::addCanvas(Canvas* c) { enlist(canvases_, c->id()); }
 void EventSystem::removeCanvas(Canvas* c) { unlist(canvases_, c->id()); }
-void EventSystem::addRect(RectTransform* r) { enlist(rects_, r->id()); }
-void EventSystem::removeRect(RectTransform* r) { unlist(rects_, r->id()); }
+void EventSystem::addRect(UiRect* r) { enlist(rects_, r->id()); }
+void EventSystem::removeRect(UiRect* r) { unlist(rects_, r->id()); }
 void EventSystem::addSelectable(Selectable* s) { enlist(selectables_, s->id()); }
 void EventSystem::removeSelectable(Selectable* s) { unlist(selectables_, s->id()); }
 
@@ -91,9 +91,9 @@ void EventSystem::layoutBelow(ObjectId parent, const Rect& parentRect) {
   if (!d) return;
   for (ObjectId child : d->children) {
     Engine::ObjectData* cd = engine_->data(child);
-    if (!cd || !cd->activeInHierarchy) continue;
+    if (!cd || !cd->activeInScene) continue;
     Rect childRect{0, 0, 0, 0};
-    if (auto* rt = ui_detail::componentOn<RectTransform>(child); rt && rt->isActiveAndEnabled()) {
+    if (auto* rt = ui_detail::componentOn<UiRect>(child); rt && rt->isLive()) {
       rt->layoutIn(parentRect, parent);
       rt->laidOutInPass_ = layoutPass_;
       childRect = rt->rectIn(parentRect);
@@ -110,11 +110,11 @@ void EventSystem::layoutAll() {
   // Canvases top down, each parent's rect worked out once; then whatever lies outside canvases.
   for (ComponentId id : std::vector<ComponentId>(canvases_)) {
     auto* c = static_cast<Canvas*>(engine_->component(id));
-    if (c && c->isActiveAndEnabled() && c->isRootCanvas())
+    if (c && c->isLive() && c->isRootCanvas())
       engine_->guarded(*c, "layout", [&] { layoutBelow(c->objectId(), c->rect()); });
   }
   for (ComponentId id : std::vector<ComponentId>(rects_))
-    if (auto* r = static_cast<RectTransform*>(engine_->component(id)); r && r->laidOutInPass_ != layoutPass_)
+    if (auto* r = static_cast<UiRect*>(engine_->component(id)); r && r->laidOutInPass_ != layoutPass_)
       engine_->guarded(*r, "layout", [r] { r->layout(); });
 }
 
@@ -148,7 +148,7 @@ std::vector<Canvas*> EventSystem::sortedCanvases() {
   std::vector<Entry> list;
   for (ComponentId id : canvases_) {
     auto* c = static_cast<Canvas*>(engine_->component(id));
-    if (c && c->isActiveAndEnabled() && c->isRootCanvas()) list.push_back({c, hierarchyKey(c->gameObject())});
+    if (c && c->isLive() && c->isRootCanvas()) list.push_back({c, hierarchyKey(c->object())});
   }
   std::stable_sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
     if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder < b.canvas->sortOrder;
@@ -166,10 +166,10 @@ EventSystem::Hit EventSystem::hitTest(Vec2 screen) {
   for (Canvas* canvas : sortedCanvases()) {
     const Vec3 world = worldPointFor(*canvas, screen);
     const ComponentId canvasId = canvas->id();
-    ui_detail::walkCanvas(*canvas, [&](GameObject g, Graphic* graphic, const GroupState& state) {
+    ui_detail::walkCanvas(*canvas, [&](SceneObject g, Graphic* graphic, const GroupState& state) {
       const int here = order++;
       pickOrder_[g.id()] = here;
-      if (graphic && graphic->raycastTarget && state.blocksRaycasts && graphic->containsWorldPoint(world)) {
+      if (graphic && graphic->takesPointer && state.blocksInput && graphic->containsWorldPoint(world)) {
         hit.object = g;
         hit.canvas = canvasId;
         hit.order = here;
@@ -179,19 +179,19 @@ EventSystem::Hit EventSystem::hitTest(Vec2 screen) {
   return hit;
 }
 
-GameObject EventSystem::raycast(Vec2 screen) {
+SceneObject EventSystem::pointerTargetAt(Vec2 screen) {
   if (!engine_) return {};
   layoutAll();
   return hitTest(screen).object;
 }
 
-Selectable* EventSystem::controlAt(GameObject hit) const {
+Selectable* EventSystem::controlAt(SceneObject hit) const {
   Canvas* root = hit.alive() ? rootCanvasOf(hit) : nullptr;
-  for (GameObject g = hit; g.alive(); g = g.parent()) {
+  for (SceneObject g = hit; g.alive(); g = g.parent()) {
     Engine::ObjectData* d = engine_->data(g.id());
     for (auto& c : d->components)
-      if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->isActiveAndEnabled()) return s;
-    if (root && g == root->gameObject()) break;
+      if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->isLive()) return s;
+    if (root && g == root->object()) break;
   }
   return nullptr;
 }
@@ -219,7 +219,7 @@ bool EventSystem::pointerDown(Vec2 screen) {
     selected_ = {};
     return true;  // taken all the same: what lies behind a panel is not reached through it
   }
-  selected_ = control->gameObject();
+  selected_ = control->object();
   pressed_ = control->id();
   pressedCanvas_ = hit.canvas;
   control->held_ = true;

@@ -8,16 +8,16 @@
 //     kPriority), and runs the layout of canvases and rects.
 //
 // Where a press goes:
-//   1. The UI looks for the top-most raycast target under the pointer: graphics with
-//      raycastTarget on, on active objects, whose canvas groups block raycasts, on every live
+//   1. The UI looks for the top-most pointer target under the pointer: graphics with
+//      takesPointer on, on active objects, whose canvas groups block input, on every live
 //      top-level canvas; canvases in increasing sortOrder (then hierarchy order), and inside a
 //      canvas in draw order (the last child on top).
 //   2. None: the press is not the UI's; it goes to world colliders.
 //   3. A collider on a canvas object (a draggable piece on a panel) that the world picker would
-//      choose, drawn at or above that raycast target (the same object, or later in draw order):
+//      choose, drawn at or above that pointer target (the same object, or later in draw order):
 //      the press is left to the picker, so the piece's behaviour gets onPointerPressed and the
 //      drags. To make such pieces reachable through pictures drawn on top of them, turn
-//      raycastTarget off on those pictures. For the picker, objects on canvases sort above world
+//      takesPointer off on those pictures. For the picker, objects on canvases sort above world
 //      sprites (layer kCanvasPickLayer), in draw order.
 //   4. Otherwise the UI takes the press, whether or not a control is there: a panel blocks what
 //      is behind it. The control is the first enabled Selectable on the hit object or above it;
@@ -27,7 +27,7 @@
 //
 // Layout passes: when the pointer is pressed, after input each frame, after tweens (before
 // drawing) and after a scene load: canvases move onto their cameras, then every live
-// RectTransform keeps its anchored position.
+// UiRect keeps its anchored position.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -39,7 +39,7 @@
 namespace engine {
 
 class Canvas;
-class RectTransform;
+class UiRect;
 class Selectable;
 
 class EventSystem : public System, public PointerHandler {
@@ -54,13 +54,13 @@ class EventSystem : public System, public PointerHandler {
   static EventSystem* current();
 
   // The selected control's object; reads as absent when nothing is selected or it is gone.
-  GameObject currentSelected() const { return selected_; }
-  void setSelected(GameObject object) { selected_ = object; }
+  SceneObject currentSelected() const { return selected_; }
+  void setSelected(SceneObject object) { selected_ = object; }
 
-  // The top-most raycast target under the screen point (pixels, bottom-left origin), or an empty
+  // The top-most pointer target under the screen point (pixels, bottom-left origin), or an empty
   // handle when the point is over no UI that takes the pointer. Runs a layout pass first.
-  GameObject raycast(Vec2 screen);
-  bool isPointerOverUi(Vec2 screen) { return raycast(screen).alive(); }
+  SceneObject pointerTargetAt(Vec2 screen);
+  bool isPointerOverUi(Vec2 screen) { return pointerTargetAt(screen).alive(); }
 
   // A layout pass now (see above).
   void layoutAll();
@@ -79,22 +79,22 @@ class EventSystem : public System, public PointerHandler {
   // ---- Registration by the toolkit's components (onEnable / onDisable) -----------------------
   void addCanvas(Canvas* canvas);
   void removeCanvas(Canvas* canvas);
-  void addRect(RectTransform* rect);
-  void removeRect(RectTransform* rect);
+  void addRect(UiRect* rect);
+  void removeRect(UiRect* rect);
   void addSelectable(Selectable* selectable);
   void removeSelectable(Selectable* selectable);
 
  private:
   struct Hit {
-    GameObject object;
+    SceneObject object;
     ComponentId canvas;
     int order = -1;  // place in the pick order
   };
   // Walks every live top-level canvas, top-most last; refreshes pickOrder_ and returns the
-  // top-most raycast target under the point.
+  // top-most pointer target under the point.
   Hit hitTest(Vec2 screen);
   std::vector<Canvas*> sortedCanvases();
-  Selectable* controlAt(GameObject hit) const;
+  Selectable* controlAt(SceneObject hit) const;
   void sendToPressed(Vec2 screen, int phase);
   void layoutBelow(ObjectId parent, const Rect& parentRect);
 
@@ -102,7 +102,7 @@ class EventSystem : public System, public PointerHandler {
   std::vector<ComponentId> canvases_;
   std::vector<ComponentId> rects_;
   std::vector<ComponentId> selectables_;
-  GameObject selected_;
+  SceneObject selected_;
   ComponentId pressed_{};
   ComponentId pressedCanvas_{};
   std::unordered_map<ObjectId, int> pickOrder_;  // canvas objects in draw order, at the last press

@@ -4,7 +4,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/outline.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_walk.h"
 
 namespace engine {
@@ -19,18 +19,18 @@ void UiMesh::addQuad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax) {
   for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + i);
 }
 
-float Graphic::effectiveAlpha() const { return color.a * groupStateOf(gameObject()).alpha; }
+float Graphic::effectiveAlpha() const { return color.a * groupStateOf(object()).alpha; }
 
 Rect Graphic::rect() const {
   // A picture on the canvas object itself fills the canvas (a backdrop).
   if (Canvas* c = ui_detail::enabledComponentOn<Canvas>(objectId()); c && c->isRootCanvas()) return c->rect();
-  if (auto* rt = ui_detail::componentOn<RectTransform>(objectId())) return rt->rect();
+  if (auto* rt = ui_detail::componentOn<UiRect>(objectId())) return rt->rect();
   return {-50, -50, 100, 100};
 }
 
 bool Graphic::containsWorldPoint(Vec3 world) const {
   Vec2 local;
-  if (!ui_detail::toLocalPoint(gameObject(), world, local)) return false;
+  if (!ui_detail::toLocalPoint(object(), world, local)) return false;
   const Rect r = rect();
   return local.x >= r.x && local.x <= r.x + r.width && local.y >= r.y && local.y <= r.y + r.height;
 }
@@ -99,7 +99,7 @@ void Graphic::drawInto(DrawList& list, const DrawKey& key, float groupAlpha, UiM
   Color tint = times(color, transitionTint_);
   tint.a *= groupAlpha;
   if (tint.a <= 0) return;
-  const Affine toWorld = gameObject().localToWorld();
+  const Affine toWorld = object().localToWorld();
   static thread_local std::vector<Vertex> world;
   // Outlines first, so the graphic covers their middle: the shape offset in four directions.
   for (auto& c : Engine::current().checked(objectId()).components) {

@@ -1,15 +1,15 @@
 #pragma once
-// Graphic: what Image and Text share. A graphic fills its object's RectTransform rect (the
+// Graphic: what Image and Text share. A graphic fills its object's UiRect rect (the
 // canvas's rect on a canvas object; a 100 x 100 rect centred on the object when there is none), tinted by `color` (alpha in color.a)
 // and by the look of the control it belongs to (Selectable transitions), faded by the canvas
 // groups above it. It is drawn by its canvas, in hierarchy order; a disabled graphic component
 // draws nothing and is not hit by the pointer.
 //
-// raycastTarget: whether the pointer can land on this graphic. A press on a raycast target is
+// takesPointer: whether the pointer can land on this graphic. A press on a pointer target is
 // taken by the UI even if no control is there (a panel blocks what lies behind it); graphics with
-// raycastTarget off are not there for the pointer at all.
+// takesPointer off are not there for the pointer at all.
 //
-// Scene fields: "color", "raycastTarget".
+// Scene fields: "color", "takesPointer".
 #include <cstdint>
 #include <vector>
 
@@ -39,7 +39,7 @@ struct UiMesh {
 class Graphic : public Component {
  public:
   Color color = Color::white();
-  bool raycastTarget = true;
+  bool takesPointer = true;
 
   void setColor(Color c) { color = c; }
   // Sets color.a (0..1), keeping the tint.
@@ -69,7 +69,7 @@ class Graphic : public Component {
   // The fields every graphic declares; derived describe() tables call it first.
   template <class T>
   static void describeGraphic(TypeBuilder<T>& t) {
-    t.template field<Color>("color", &Graphic::color).template field<bool>("raycastTarget", &Graphic::raycastTarget);
+    t.template field<Color>("color", &Graphic::color).template field<bool>("takesPointer", &Graphic::takesPointer);
   }
 
  private:

@@ -6,7 +6,7 @@
 
 #include "engine/core/registry_impl.h"
 #include "engine/ui/named_enum.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_walk.h"
 
 namespace engine {
@@ -26,7 +26,7 @@ struct FieldCodec<FillMethod, void> {
 void Image::describe(TypeBuilder<Image>& t) {
   describeGraphic(t);
   t.field("sprite", &Image::sprite)
-      .field("preserveAspect", &Image::preserveAspect)
+      .field("keepAspect", &Image::keepAspect)
       .field("fillMethod", &Image::fillMethod)
       .field("fillAmount", &Image::fillAmount)
       .field("fillOrigin", &Image::fillOrigin)
@@ -37,7 +37,7 @@ ENGINE_REGISTER(Image)
 std::string Image::spriteName() const { return sprite ? sprite->name : "-"; }
 
 void Image::setNativeSize() {
-  auto* rt = ui_detail::componentOn<RectTransform>(objectId());
+  auto* rt = ui_detail::componentOn<UiRect>(objectId());
   if (!sprite || !rt) return;
   const Vec2 px = sprite->designPixelSize();
   rt->setSize({std::round(px.x), std::round(px.y)});
@@ -98,10 +98,10 @@ void Image::buildMesh(UiMesh& out) {
   const SpriteRef& shown = drawnSprite();
   out.texture = shown;
   Rect r = rect();
-  if (preserveAspect && shown && shown->size.x > 0 && shown->size.y > 0 && r.width > 0 && r.height > 0) {
+  if (keepAspect && shown && shown->size.x > 0 && shown->size.y > 0 && r.width > 0 && r.height > 0) {
     // Shrink the rect to the picture's proportions, keeping the pivot's place.
     Vec2 pivot{0.5f, 0.5f};
-    if (auto* rt = ui_detail::componentOn<RectTransform>(objectId())) pivot = rt->pivot;
+    if (auto* rt = ui_detail::componentOn<UiRect>(objectId())) pivot = rt->pivot;
     const float aspect = shown->size.x / shown->size.y;
     if (r.width / r.height > aspect) {
       const float w = r.height * aspect;

@@ -1,6 +1,6 @@
 #pragma once
-// Image ("Image"): a sprite drawn over its RectTransform's rect (stretched to it, or kept to the
-// sprite's proportions with preserveAspect), tinted by `color`. Without a sprite it is a plain
+// Image ("Image"): a sprite drawn over its UiRect's rect (stretched to it, or kept to the
+// sprite's proportions with keepAspect), tinted by `color`. Without a sprite it is a plain
 // rectangle in `color` (a panel, a dimmer).
 //
 // Fill: only the part fillAmount (0..1) of the picture shows, cut by fillMethod:
@@ -10,7 +10,7 @@
 //               3 left, clockwise unless fillClockwise is off
 // fillAmount 1 (the default) shows the whole picture whatever the method.
 //
-// Scene fields: "sprite", "color", "raycastTarget", "preserveAspect", "fillMethod"
+// Scene fields: "sprite", "color", "takesPointer", "keepAspect", "fillMethod"
 // ("horizontal", "vertical", "radial360" or 0..2), "fillAmount", "fillOrigin", "fillClockwise".
 #include <string>
 
@@ -24,7 +24,7 @@ enum class FillMethod : int { Horizontal = 0, Vertical = 1, Radial360 = 2 };
 class Image : public Graphic {
   ENGINE_COMPONENT(Image)
   SpriteRef sprite;  // null = a plain rectangle
-  bool preserveAspect = false;
+  bool keepAspect = false;
   FillMethod fillMethod = FillMethod::Horizontal;
   float fillAmount = 1;  // 0..1; values outside are clamped when drawn
   int fillOrigin = 0;
@@ -33,8 +33,8 @@ class Image : public Graphic {
   void setSprite(SpriteRef s) { sprite = std::move(s); }
   // The sprite's name, or "-" for none.
   std::string spriteName() const;
-  // Sizes the RectTransform to the sprite's design pixels (its world size * 100). Nothing
-  // without a sprite or a RectTransform.
+  // Sizes the UiRect to the sprite's design pixels (its world size * 100). Nothing
+  // without a sprite or a UiRect.
   void setNativeSize();
 
   // A sprite shown instead of `sprite` without replacing it (a button's pressed look); null =

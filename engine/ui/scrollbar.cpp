@@ -19,7 +19,7 @@ void Scrollbar::describe(TypeBuilder<Scrollbar>& t) {
 ENGINE_REGISTER(Scrollbar)
 
 namespace {
-bool isLive(const Component& c) {
+bool isInWorld(const Component& c) {
   if (c.objectId().isNull()) return false;
   Engine::ObjectData* d = Engine::current().data(c.objectId());
   return d && !d->dormant;
@@ -32,14 +32,14 @@ void Scrollbar::setValueWithoutNotify(float v) { set(v, false); }
 
 void Scrollbar::setSize(float s) {
   size_ = std::clamp(s, 0.0f, 1.0f);
-  if (isLive(*this)) updateParts();
+  if (isInWorld(*this)) updateParts();
 }
 
 void Scrollbar::set(float v, bool notify) {
   v = std::clamp(v, 0.0f, 1.0f);
-  if (v == value_ || !isLive(*this)) {
+  if (v == value_ || !isInWorld(*this)) {
     value_ = v;
-    if (isLive(*this)) updateParts();
+    if (isInWorld(*this)) updateParts();
     return;
   }
   value_ = v;
@@ -49,7 +49,7 @@ void Scrollbar::set(float v, bool notify) {
 }
 
 void Scrollbar::updateParts() {
-  RectTransform* handle = handleRect.get();
+  UiRect* handle = handleRect.get();
   if (!handle) return;
   const bool vertical = isVertical(direction), reverse = isReversed(direction);
   const float start = value_ * (1 - size_);
@@ -58,14 +58,14 @@ void Scrollbar::updateParts() {
   handle->layout();
 }
 
-RectTransform* Scrollbar::track() const {
-  if (RectTransform* h = handleRect.get())
-    if (auto* t = ui_detail::componentOn<RectTransform>(h->gameObject().parent().id())) return t;
-  return ui_detail::componentOn<RectTransform>(objectId());
+UiRect* Scrollbar::track() const {
+  if (UiRect* h = handleRect.get())
+    if (auto* t = ui_detail::componentOn<UiRect>(h->object().parent().id())) return t;
+  return ui_detail::componentOn<UiRect>(objectId());
 }
 
 float Scrollbar::valueAt(const PointerEvent& e) const {
-  RectTransform* t = track();
+  UiRect* t = track();
   if (!t || size_ >= 1) return value_;
   // Where the handle's centre should be, as a fraction of the track, to its start's value.
   const float centre = fractionAlong(*t, e.world, isVertical(direction), isReversed(direction)) - grabOffset_;
@@ -74,8 +74,8 @@ float Scrollbar::valueAt(const PointerEvent& e) const {
 
 void Scrollbar::pointerPressed(const PointerEvent& e) {
   grabOffset_ = 0;
-  RectTransform* handle = handleRect.get();
-  RectTransform* t = track();
+  UiRect* handle = handleRect.get();
+  UiRect* t = track();
   if (handle && t && handle->containsWorldPoint(e.world)) {
     const float handleCentre = value_ * (1 - size_) + size_ / 2;
     grabOffset_ = fractionAlong(*t, e.world, isVertical(direction), isReversed(direction)) - handleCentre;

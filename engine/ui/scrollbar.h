@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/listeners.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
@@ -22,7 +22,7 @@ namespace engine {
 
 class Scrollbar : public Selectable {
   ENGINE_COMPONENT(Scrollbar)
-  Ref<RectTransform> handleRect;
+  Ref<UiRect> handleRect;
   SliderDirection direction = SliderDirection::LeftToRight;
   std::vector<Binding> onValueChanged;
 
@@ -44,7 +44,7 @@ class Scrollbar : public Selectable {
 
  private:
   void set(float v, bool notify);
-  RectTransform* track() const;
+  UiRect* track() const;
   float valueAt(const PointerEvent& e) const;
   float value_ = 0;
   float size_ = 0.2f;

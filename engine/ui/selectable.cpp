@@ -20,18 +20,18 @@ void FieldCodec<Transition, void>::load(Transition& out, const nlohmann::json& j
 
 void Selectable::setInteractable(bool on) {
   interactable = on;
-  if (!objectId().isNull() && gameObject().alive()) updateLook();
+  if (!objectId().isNull() && object().alive()) updateLook();
 }
 
 bool Selectable::isInteractable() const {
-  return interactable && isActiveAndEnabled() && groupStateOf(gameObject()).interactable;
+  return interactable && isLive() && groupStateOf(object()).interactable;
 }
 
 Selectable::State Selectable::state() const {
   if (!isInteractable()) return State::Disabled;
   if (held_ && inside_) return State::Pressed;
   EventSystem* es = EventSystem::current();
-  if (es && es->currentSelected() == gameObject()) return State::Highlighted;
+  if (es && es->currentSelected() == object()) return State::Highlighted;
   return State::Normal;
 }
 
@@ -71,7 +71,7 @@ void Selectable::runActions(std::vector<Binding> bindings, const MethodArg& valu
   Engine& e = Engine::current();
   const ComponentId self = id();
   const std::string kind = type().name;
-  invokeAll(bindings, value);
+  callAll(bindings, value);
   for (const auto& fn : listeners) {
     if (!fn) continue;
     if (Component* me = e.component(self)) e.guarded(*me, "listener", fn);

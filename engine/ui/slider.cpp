@@ -33,7 +33,7 @@ void Slider::describe(TypeBuilder<Slider>& t) {
 ENGINE_REGISTER(Slider)
 
 namespace {
-bool isLive(const Component& c) {
+bool isInWorld(const Component& c) {
   if (c.objectId().isNull()) return false;
   Engine::ObjectData* d = Engine::current().data(c.objectId());
   return d && !d->dormant;
@@ -44,9 +44,9 @@ float& axis(Vec2& v, bool vertical) { return vertical ? v.y : v.x; }
 bool isVertical(SliderDirection d) { return d == SliderDirection::BottomToTop || d == SliderDirection::TopToBottom; }
 bool isReversed(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom; }
 
-float fractionAlong(const RectTransform& track, Vec3 world, bool vertical, bool reverse) {
+float fractionAlong(const UiRect& track, Vec3 world, bool vertical, bool reverse) {
   Vec2 p;
-  if (!ui_detail::toLocalPoint(track.gameObject(), world, p)) return 0;
+  if (!ui_detail::toLocalPoint(track.object(), world, p)) return 0;
   const Rect r = track.rect();
   const float length = vertical ? r.height : r.width;
   if (std::fabs(length) < 1e-6f) return 0;
@@ -67,7 +67,7 @@ void Slider::setNormalizedValue(float t) { setValue(minValue + std::clamp(t, 0.0
 void Slider::set(float v, bool notify) {
   // While the scene is read the range may not be in yet: keep the value as written, and clamp
   // it when the slider goes live.
-  if (!isLive(*this)) {
+  if (!isInWorld(*this)) {
     value_ = v;
     return;
   }
@@ -87,37 +87,37 @@ void Slider::set(float v, bool notify) {
 void Slider::updateParts() {
   const bool vertical = isVertical(direction), reverse = isReversed(direction);
   const float t = normalizedValue();
-  if (RectTransform* fill = fillRect.get()) {
+  if (UiRect* fill = fillRect.get()) {
     axis(fill->anchorMin, vertical) = reverse ? 1 - t : 0;
     axis(fill->anchorMax, vertical) = reverse ? 1 : t;
     fill->layout();
   }
-  if (RectTransform* handle = handleRect.get()) {
+  if (UiRect* handle = handleRect.get()) {
     axis(handle->anchorMin, vertical) = reverse ? 1 - t : t;
     axis(handle->anchorMax, vertical) = reverse ? 1 - t : t;
     handle->layout();
   }
 }
 
-RectTransform* Slider::track() const {
-  for (const Ref<RectTransform>* part : {&handleRect, &fillRect})
-    if (RectTransform* p = part->get())
-      if (auto* t = ui_detail::componentOn<RectTransform>(p->gameObject().parent().id())) return t;
-  return ui_detail::componentOn<RectTransform>(objectId());
+UiRect* Slider::track() const {
+  for (const Ref<UiRect>* part : {&handleRect, &fillRect})
+    if (UiRect* p = part->get())
+      if (auto* t = ui_detail::componentOn<UiRect>(p->object().parent().id())) return t;
+  return ui_detail::componentOn<UiRect>(objectId());
 }
 
 float Slider::fractionAt(const PointerEvent& e) const {
-  RectTransform* t = track();
+  UiRect* t = track();
   if (!t) return normalizedValue();
   return fractionAlong(*t, e.world, isVertical(direction), isReversed(direction)) - grabOffset_;
 }
 
 void Slider::pointerPressed(const PointerEvent& e) {
   grabOffset_ = 0;
-  RectTransform* handle = handleRect.get();
+  UiRect* handle = handleRect.get();
   if (handle && handle->containsWorldPoint(e.world)) {
     // Grabbing the handle off its centre keeps it under the finger where it was taken.
-    RectTransform* t = track();
+    UiRect* t = track();
     if (t) {
       Vec3 corners[4];
       handle->worldCorners(corners);

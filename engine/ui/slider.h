@@ -17,7 +17,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <vector>
 
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/listeners.h"
 #include "engine/ui/selectable.h"
 
@@ -27,8 +27,8 @@ enum class SliderDirection : int { LeftToRight = 0, RightToLeft = 1, BottomToTop
 
 class Slider : public Selectable {
   ENGINE_COMPONENT(Slider)
-  Ref<RectTransform> fillRect;
-  Ref<RectTransform> handleRect;
+  Ref<UiRect> fillRect;
+  Ref<UiRect> handleRect;
   SliderDirection direction = SliderDirection::LeftToRight;
   float minValue = 0;
   float maxValue = 1;
@@ -56,7 +56,7 @@ class Slider : public Selectable {
 
  private:
   void set(float v, bool notify);
-  RectTransform* track() const;
+  UiRect* track() const;
   // The pointer as a fraction along the track, less the grab offset.
   float fractionAt(const PointerEvent& e) const;
   float value_ = 0;
@@ -77,7 +77,7 @@ struct FieldCodec<SliderDirection, void> {
 
 // Internal to engine/ui: the fraction (0..1, not clamped) of `world` along `track`'s rect in a
 // direction; `reverse` counts from the right or top.
-float fractionAlong(const RectTransform& track, Vec3 world, bool vertical, bool reverse);
+float fractionAlong(const UiRect& track, Vec3 world, bool vertical, bool reverse);
 bool isVertical(SliderDirection d);
 bool isReversed(SliderDirection d);  // right to left, top to bottom
 

@@ -1,6 +1,6 @@
 #pragma once
 // Text ("Text"): a label on a canvas. UTF-8 text in DejaVu Sans (bold or regular) at fontSize
-// canvas units (design pixels), tinted by `color`, laid out in its RectTransform's rect: lines
+// canvas units (design pixels), tinted by `color`, laid out in its UiRect's rect: lines
 // wrap at the rect's width (unless wrap is off; '\n' always breaks) and the block sits at one of
 // nine places given by `alignment`, lines aligned the same way (left, centre, right). Text that
 // does not fit runs past the rect. With bestFit the font size is the largest from minSize to
@@ -11,7 +11,7 @@
 //
 // Scene fields: "text", "fontSize", "bold", "color", "alignment" ("upperLeft", "upperCenter",
 // "upperRight", "middleLeft", "middleCenter", "middleRight", "lowerLeft", "lowerCenter",
-// "lowerRight" or 0..8), "wrap", "bestFit", "minSize", "maxSize", "raycastTarget".
+// "lowerRight" or 0..8), "wrap", "bestFit", "minSize", "maxSize", "takesPointer".
 #include <string>
 
 #include "engine/render/text.h"

@@ -16,7 +16,7 @@ ENGINE_REGISTER(Toggle)
 namespace {
 // Notifications and the group rule apply only to a toggle in the world, not to one still being
 // read from scene data or built dormant.
-bool isLive(const Component& c) {
+bool isInWorld(const Component& c) {
   if (c.objectId().isNull()) return false;
   Engine::ObjectData* d = Engine::current().data(c.objectId());
   return d && !d->dormant;
@@ -28,11 +28,11 @@ void Toggle::setIsOnWithoutNotify(bool on) { set(on, false); }
 
 void Toggle::set(bool on, bool notify) {
   if (isOn_ == on) {
-    if (isLive(*this)) showGraphic();
+    if (isInWorld(*this)) showGraphic();
     return;
   }
   isOn_ = on;
-  if (!isLive(*this)) return;
+  if (!isInWorld(*this)) return;
   if (on)
     if (ToggleGroup* g = group.get()) g->turnOthersOff(*this);
   showGraphic();
@@ -42,7 +42,7 @@ void Toggle::set(bool on, bool notify) {
 
 void Toggle::clicked() {
   ToggleGroup* g = group.get();
-  if (isOn_ && g && g->isActiveAndEnabled() && !g->allowSwitchOff) return;
+  if (isOn_ && g && g->isLive() && !g->allowSwitchOff) return;
   setIsOn(!isOn_);
 }
 

@@ -35,7 +35,7 @@ T* enabledComponentOn(ObjectId id) {
 
 // The world point (its x, y, at the object's depth) in the object's local units; false when the
 // object is flattened (a scale of 0 on x or y, as while a popup scales in), which nothing hits.
-inline bool toLocalPoint(GameObject g, Vec3 world, Vec2& out) {
+inline bool toLocalPoint(SceneObject g, Vec3 world, Vec2& out) {
   const Affine m = g.localToWorld();
   const float det = m.m[0][0] * m.m[1][1] - m.m[0][1] * m.m[1][0];
   if (std::fabs(det) < 1e-12f) return false;
@@ -47,7 +47,7 @@ inline bool toLocalPoint(GameObject g, Vec3 world, Vec2& out) {
 template <class F>
 void walkFrom(Engine& e, ObjectId id, GroupState state, F& visit) {
   Engine::ObjectData* d = e.data(id);
-  if (!d || !d->activeInHierarchy || d->destroyed) return;
+  if (!d || !d->activeInScene || d->destroyed) return;
   Graphic* graphic = nullptr;
   bool grouped = false;
   for (auto& c : d->components) {
@@ -60,17 +60,17 @@ void walkFrom(Engine& e, ObjectId id, GroupState state, F& visit) {
       }
     if (!graphic) graphic = dynamic_cast<Graphic*>(c.get());
   }
-  visit(GameObject(id), graphic, state);
+  visit(SceneObject(id), graphic, state);
   for (ObjectId child : d->children) walkFrom(e, child, state, visit);
 }
 
-// Calls visit(GameObject, Graphic* or null, const GroupState&) for every active object of the
+// Calls visit(SceneObject, Graphic* or null, const GroupState&) for every active object of the
 // canvas's tree in draw order, the canvas object first.
 template <class F>
 void walkCanvas(const Canvas& canvas, F&& visit) {
   Engine& e = Engine::current();
-  GameObject root = canvas.gameObject();
-  GameObject parent = root.parent();
+  SceneObject root = canvas.object();
+  SceneObject parent = root.parent();
   const GroupState above = parent.alive() ? groupStateOf(parent) : GroupState{};
   walkFrom(e, root.id(), above, visit);
 }

@@ -25,18 +25,18 @@ ENGINE_REGISTER(SoundManager)
 void SoundManager::onCreate() {
   if (Instance.alive() && Instance.get() != this) {
     // Nothing of the copy may run (its music would start over the survivor's), so it goes now.
-    destroyNow(gameObject());
+    destroyNow(object());
     return;
   }
-  gameObject().setParent(GameObject{});
+  object().setParent(SceneObject{});
   Instance = Ref<SoundManager>(this);
-  keepAcrossLoads(gameObject());
+  keepAcrossLoads(object());
 }
 
 void SoundManager::onFirstFrame() {
   // A missing child leaves its cue unset.
   auto cue = [this](const char* childName) {
-    GameObject child = gameObject().findChild(childName);
+    SceneObject child = object().findChild(childName);
     return child ? child.get<AudioSource>() : Ref<AudioSource>{};
   };
   bgSound = cue("bg");

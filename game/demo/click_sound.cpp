@@ -13,7 +13,7 @@ ENGINE_REGISTER(ClickSound)
 
 void ClickSound::PlayClick() {
   if (!click) return;
-  Ref<AudioSource> s = source ? source : gameObject().get<AudioSource>();
+  Ref<AudioSource> s = source ? source : object().get<AudioSource>();
   if (s) s->playOneShot(click);
 }
 

@@ -14,7 +14,7 @@ void DragBox::describe(TypeBuilder<DragBox>& t) {
 }
 ENGINE_REGISTER(DragBox)
 
-void DragBox::onCreate() { rest_ = gameObject().position(); }
+void DragBox::onCreate() { rest_ = object().position(); }
 
 void DragBox::onPointerPressed() {
   dragging_ = true;
@@ -23,7 +23,7 @@ void DragBox::onPointerPressed() {
 
 void DragBox::onPointerDragged() {
   Vec3 pointer = Engine::current().input().pointerWorld();
-  gameObject().setPosition({pointer.x, pointer.y, gameObject().position().z});
+  object().setPosition({pointer.x, pointer.y, object().position().z});
 }
 
 void DragBox::onPointerReleased() {
@@ -32,24 +32,24 @@ void DragBox::onPointerReleased() {
     // A drop: the box comes to rest on the target, which counts it.
     Vec3 centre = target.position();
     rest_ = {centre.x, centre.y, rest_.z};
-    target.sendMessage("BoxDropped");
+    target.callByName("BoxDropped");
   }
   gliding_ = true;
 }
 
 void DragBox::onFrame() {
   if (!gliding_) return;
-  GameObject self = gameObject();
+  SceneObject self = object();
   self.setPosition(moveTowards(self.position(), rest_, returnSpeed * engine::time().deltaTime));
   if (self.position() == rest_) gliding_ = false;
 }
 
 void DragBox::onTriggerBegin(BoxCollider& other) {
-  if (other.gameObject() == target) overTarget_ = true;
+  if (other.object() == target) overTarget_ = true;
 }
 
 void DragBox::onTriggerEnd(BoxCollider& other) {
-  if (other.gameObject() == target) overTarget_ = false;
+  if (other.object() == target) overTarget_ = false;
 }
 
 }  // namespace demo

@@ -11,7 +11,7 @@ namespace demo {
 
 class DragBox : public engine::Behaviour {
   ENGINE_COMPONENT(DragBox)
-  engine::GameObject target;  // the drop target; its behaviours get "BoxDropped" on a drop
+  engine::SceneObject target;  // the drop target; its behaviours get "BoxDropped" on a drop
   float returnSpeed = 7;      // world units per second while gliding
 
   void onCreate() override;

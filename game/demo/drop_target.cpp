@@ -16,7 +16,7 @@ void DropTarget::describe(TypeBuilder<DropTarget>& t) {
 ENGINE_REGISTER(DropTarget)
 
 void DropTarget::onTriggerBegin(BoxCollider& other) {
-  if (other.gameObject().get<DragBox>()) ++entries;
+  if (other.object().get<DragBox>()) ++entries;
 }
 
 void DropTarget::BoxDropped() { store().setInt(storeKey, store().getInt(storeKey) + 1); }

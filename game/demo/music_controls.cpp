@@ -20,11 +20,11 @@ void MusicControls::onFirstFrame() {
 }
 
 void MusicControls::SetVolume(float volume) {
-  if (auto music = gameObject().get<AudioSource>()) music->setVolume(volume);
+  if (auto music = object().get<AudioSource>()) music->setVolume(volume);
 }
 
 void MusicControls::SetMuted(bool muted) {
-  if (auto music = gameObject().get<AudioSource>()) music->setMute(muted);
+  if (auto music = object().get<AudioSource>()) music->setMute(muted);
 }
 
 }  // namespace demo

@@ -22,7 +22,7 @@ ENGINE_REGISTER(PanelFader)
 
 CanvasGroup* PanelFader::panelGroup() const {
   if (group) return group.get();
-  return gameObject().get<CanvasGroup>().get();
+  return object().get<CanvasGroup>().get();
 }
 
 void PanelFader::onFirstFrame() {
@@ -34,7 +34,7 @@ void PanelFader::Show() {
   shown_ = true;
   if (CanvasGroup* g = panelGroup()) {
     g->setInteractable(true);
-    g->setBlocksRaycasts(true);
+    g->setBlocksInput(true);
   }
   fadeTo(1);
 }
@@ -43,7 +43,7 @@ void PanelFader::Hide() {
   shown_ = false;
   if (CanvasGroup* g = panelGroup()) {
     g->setInteractable(false);
-    g->setBlocksRaycasts(false);
+    g->setBlocksInput(false);
   }
   fadeTo(0);
 }
@@ -64,7 +64,7 @@ void PanelFader::fadeTo(float alpha) {
   // supersedes the fade before it.
   float from = g->alpha;
   float seconds = fadeSeconds * std::fabs(alpha - from);
-  Tween::value(gameObject(), from, alpha, seconds).onUpdate(gameObject(), "SetAlpha").start();
+  Tween::value(object(), from, alpha, seconds).onUpdate(object(), "SetAlpha").start();
 }
 
 }  // namespace demo

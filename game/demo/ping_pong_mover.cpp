@@ -13,7 +13,7 @@ void PingPongMover::describe(TypeBuilder<PingPongMover>& t) {
 ENGINE_REGISTER(PingPongMover)
 
 void PingPongMover::onFirstFrame() {
-  GameObject self = gameObject();
+  SceneObject self = object();
   Tween::moveTo(self, self.position() + offset, legSeconds).ease(ease).loop(LoopMode::PingPong).start();
 }
 

@@ -13,8 +13,8 @@ ENGINE_REGISTER(SelectedOutline)
 
 void SelectedOutline::onFrame() {
   EventSystem* events = EventSystem::current();
-  GameObject selected = events ? events->currentSelected() : GameObject{};
-  for (GameObject button : buttons) {
+  SceneObject selected = events ? events->currentSelected() : SceneObject{};
+  for (SceneObject button : buttons) {
     if (!button) continue;
     if (auto outline = button.get<Outline>()) outline->setEnabled(button == selected);
   }

@@ -9,7 +9,7 @@ namespace demo {
 
 class SelectedOutline : public engine::Behaviour {
   ENGINE_COMPONENT(SelectedOutline)
-  std::vector<engine::GameObject> buttons;  // each carries an Outline
+  std::vector<engine::SceneObject> buttons;  // each carries an Outline
 
   void onFrame() override;
 };

@@ -17,7 +17,7 @@ void StepIndicator::onEnable() { startSequence("Run"); }
 
 Sequence StepIndicator::Run() {
   if (lamps.empty()) {
-    log::error("StepIndicator on " + gameObject().path() + ": no lamps");
+    log::error("StepIndicator on " + object().path() + ": no lamps");
     co_return;
   }
   for (;;) {

@@ -9,7 +9,7 @@ namespace demo {
 
 class StepIndicator : public engine::Behaviour {
   ENGINE_COMPONENT(StepIndicator)
-  std::vector<engine::GameObject> lamps;  // lit in this order, then from the first again
+  std::vector<engine::SceneObject> lamps;  // lit in this order, then from the first again
   float stepSeconds = 0.5f;               // game seconds each lamp stays lit
 
   void onEnable() override;

@@ -18,7 +18,7 @@ ENGINE_REGISTER(AutoResolution)
 void AutoResolution::onFirstFrame() {
   Camera* camera = Camera::main();
   if (!camera) {
-    log::error("AutoResolution: no main camera in " + gameObject().path());
+    log::error("AutoResolution: no main camera in " + object().path());
     return;
   }
   camera->orthographicSize = 3.6f;

@@ -12,7 +12,7 @@ namespace game {
 class AutoResolution : public engine::Behaviour {
   ENGINE_COMPONENT(AutoResolution)
   // The scene's border strip; kept for the scene's wiring, not used by the fit.
-  engine::GameObject BlackStrip;
+  engine::SceneObject BlackStrip;
 
   // The fit (see the top of this file). Without a main camera it logs one line.
   void onFirstFrame() override;

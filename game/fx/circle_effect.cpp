@@ -17,18 +17,18 @@ ENGINE_REGISTER(CircleEffect)
 
 void CircleEffect::onFirstFrame() {
   if (Cirlces.empty()) {
-    log::error("CircleEffect: " + gameObject().path() + " has no pictures in Cirlces");
+    log::error("CircleEffect: " + object().path() + " has no pictures in Cirlces");
     return;
   }
-  invokeRepeating("shuffleCircles", 1, 2);
+  callRepeating("shuffleCircles", 1, 2);
 }
 
 void CircleEffect::shuffleCircles() {
   if (Cirlces.empty()) return;
   const SpriteRef& pick = Cirlces[random::range(0, static_cast<int>(Cirlces.size()))];
-  if (Ref<SpriteRenderer> renderer = gameObject().get<SpriteRenderer>())
+  if (Ref<SpriteRenderer> renderer = object().get<SpriteRenderer>())
     renderer->setSprite(pick);
-  else if (Ref<Image> image = gameObject().get<Image>())
+  else if (Ref<Image> image = object().get<Image>())
     image->setSprite(pick);
 }
 

@@ -20,7 +20,7 @@ void CustomButton::describe(TypeBuilder<CustomButton>& t) {
 ENGINE_REGISTER(CustomButton)
 
 void CustomButton::onCreate() {
-  Ref<Button> button = gameObject().get<Button>();
+  Ref<Button> button = object().get<Button>();
   if (!button) return;
   Ref<CustomButton> self(this);
   clickListener_ = button->addListener([self] {
@@ -30,22 +30,22 @@ void CustomButton::onCreate() {
 
 void CustomButton::onDestroy() {
   if (clickListener_ == 0) return;
-  if (Ref<Button> button = gameObject().get<Button>()) button->removeListener(clickListener_);
+  if (Ref<Button> button = object().get<Button>()) button->removeListener(clickListener_);
   clickListener_ = 0;
 }
 
 void CustomButton::onFrame() {
-  canvasGrp = gameObject().get<CanvasGroup>();
+  canvasGrp = object().get<CanvasGroup>();
   isEnabled = !canvasGrp || canvasGrp->interactable;
   if (Pulsate && !isClicked && isEnabled) {
     const float u = static_cast<float>(time().realTime);
     const float breath = pulseScale * std::cos(speed * u);
-    gameObject().setLocalScale({startScale.x + breath, startScale.y + breath, startScale.z + breath});
+    object().setLocalScale({startScale.x + breath, startScale.y + breath, startScale.z + breath});
   }
 }
 
 void CustomButton::Click() {
-  if (!OnClick.empty()) invokeAll(OnClick);
+  if (!OnClick.empty()) callAll(OnClick);
 }
 
 }  // namespace game

@@ -15,7 +15,7 @@
 #include "engine/platform/random.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 
 namespace game {
 
@@ -25,47 +25,47 @@ namespace {
 
 // The component T of obj, or an empty Ref and one log line naming what is missing.
 template <class T>
-Ref<T> need(GameObject obj, const char* operation, const char* component) {
+Ref<T> need(SceneObject obj, const char* operation, const char* component) {
   Ref<T> c = obj.get<T>();
   if (!c) log::error(std::string("ExtensionMethods.") + operation + ": " + obj.path() + " has no " + component);
   return c;
 }
 
-Ref<CanvasGroup> ensureCanvasGroup(GameObject obj) {
+Ref<CanvasGroup> ensureCanvasGroup(SceneObject obj) {
   Ref<CanvasGroup> group = obj.get<CanvasGroup>();
   return group ? group : obj.add<CanvasGroup>();
 }
 
-void setImageSprite(GameObject obj, const SpriteRef& spr, float ratio, const char* operation) {
+void setImageSprite(SceneObject obj, const SpriteRef& spr, float ratio, const char* operation) {
   Ref<Image> image = need<Image>(obj, operation, "Image");
   if (!image) return;
   image->setSprite(spr);
   if (!spr) return;
   // The rect takes the sprite's bounds; anchors and position are the scene's.
-  if (Ref<RectTransform> rect = obj.get<RectTransform>()) rect->setSize(spr->size * ratio);
+  if (Ref<UiRect> rect = obj.get<UiRect>()) rect->setSize(spr->size * ratio);
 }
 
-Tween& withCompletion(Tween& t, GameObject ScriptRef, std::string_view onComplete) {
+Tween& withCompletion(Tween& t, SceneObject ScriptRef, std::string_view onComplete) {
   return t.onComplete(ScriptRef, std::string(onComplete));
 }
-Tween& withCompletion(Tween& t, GameObject ScriptRef, std::string_view onComplete, int paramInt) {
+Tween& withCompletion(Tween& t, SceneObject ScriptRef, std::string_view onComplete, int paramInt) {
   return t.onComplete(ScriptRef, std::string(onComplete), paramInt);
 }
 
 // The moveTo family's common start: shown, at the start marker, heading for the end marker.
-Tween placedMove(GameObject obj, GameObject startPosObj, GameObject endPosObj, float time) {
+Tween placedMove(SceneObject obj, SceneObject startPosObj, SceneObject endPosObj, float time) {
   obj.setActive(true);
   obj.setPosition(startPosObj.position());
   return Tween::moveTo(obj, endPosObj.position(), time);
 }
 
-Tween uniformPopUp(GameObject obj, float StartScale, float endScale, float time) {
+Tween uniformPopUp(SceneObject obj, float StartScale, float endScale, float time) {
   obj.setActive(true);
   obj.setLocalScale({StartScale, StartScale, StartScale});
   return Tween::scaleTo(obj, {endScale, endScale, endScale}, time).ease(Ease::Spring);
 }
 
-Tween rotationFrom(GameObject obj, GameObject startRotation, Vec3 endEuler, float time) {
+Tween rotationFrom(SceneObject obj, SceneObject startRotation, Vec3 endEuler, float time) {
   obj.setRotation(startRotation.rotation());
   return Tween::rotateTo(obj, endEuler, time);
 }
@@ -74,43 +74,43 @@ Tween rotationFrom(GameObject obj, GameObject startRotation, Vec3 endEuler, floa
 
 // ---- User-interface helpers -------------------------------------------------------------------
 
-void ExtensionMethods::HAdHideAndSetDefaultPos(GameObject obj) { HAdHideAndSetPos(obj, {-370, -180}); }
+void ExtensionMethods::HAdHideAndSetDefaultPos(SceneObject obj) { HAdHideAndSetPos(obj, {-370, -180}); }
 
-void ExtensionMethods::HAdHideAndSetPos(GameObject obj, Vec2 pos) {
-  if (Ref<RectTransform> rect = need<RectTransform>(obj, "HAdHideAndSetPos", "RectTransform"))
+void ExtensionMethods::HAdHideAndSetPos(SceneObject obj, Vec2 pos) {
+  if (Ref<UiRect> rect = need<UiRect>(obj, "HAdHideAndSetPos", "UiRect"))
     rect->setAnchoredPosition(pos);
   obj.setActive(false);
 }
 
-void ExtensionMethods::EnableDrag(GameObject obj, bool mode) {
+void ExtensionMethods::EnableDrag(SceneObject obj, bool mode) {
   Ref<CanvasGroup> group = ensureCanvasGroup(obj);
   group->setInteractable(mode);
-  group->setBlocksRaycasts(mode);
+  group->setBlocksInput(mode);
 }
 
 void ExtensionMethods::EnableDrag(const Objects& objs, bool mode) {
-  for (GameObject obj : objs) EnableDrag(obj, mode);
+  for (SceneObject obj : objs) EnableDrag(obj, mode);
 }
 
-void ExtensionMethods::VisibleObj(GameObject obj, bool mode) {
+void ExtensionMethods::VisibleObj(SceneObject obj, bool mode) {
   Ref<CanvasGroup> group = ensureCanvasGroup(obj);
   group->setAlpha(mode ? 1.0f : 0.0f);
   group->setInteractable(mode);
-  group->setBlocksRaycasts(mode);
-  group->ignoreParentGroups = mode;
+  group->setBlocksInput(mode);
+  group->ignoreOuterGroups = mode;
 }
 
 void ExtensionMethods::VisibleObj(const Objects& objs, bool mode) {
-  for (GameObject obj : objs) {
+  for (SceneObject obj : objs) {
     Ref<CanvasGroup> group = ensureCanvasGroup(obj);
     group->setAlpha(mode ? 1.0f : 0.0f);
     group->setInteractable(mode);
-    group->setBlocksRaycasts(mode);
+    group->setBlocksInput(mode);
   }
 }
 
-void ExtensionMethods::getMousePosition(GameObject obj) {
-  GameObject cameraObject = find("Main Camera");
+void ExtensionMethods::getMousePosition(SceneObject obj) {
+  SceneObject cameraObject = find("Main Camera");
   Ref<Camera> camera = cameraObject ? cameraObject.get<Camera>() : Ref<Camera>{};
   if (!camera) {
     log::error("ExtensionMethods.getMousePosition: no camera on an object named \"Main Camera\"");
@@ -122,35 +122,35 @@ void ExtensionMethods::getMousePosition(GameObject obj) {
   obj.setPosition(world);
 }
 
-float ExtensionMethods::getDistance(GameObject obj, GameObject targetObj) {
+float ExtensionMethods::getDistance(SceneObject obj, SceneObject targetObj) {
   return distance(obj.position().xy(), targetObj.position().xy());
 }
 
-float ExtensionMethods::getAlpha(GameObject obj) {
+float ExtensionMethods::getAlpha(SceneObject obj) {
   Ref<CanvasGroup> group = obj.get<CanvasGroup>();
   return group ? group->alpha : 1.0f;
 }
 
 float ExtensionMethods::getAlpha(const Objects& objs) {
   float sum = 0;
-  for (GameObject obj : objs) sum += getAlpha(obj);
+  for (SceneObject obj : objs) sum += getAlpha(obj);
   return sum;
 }
 
-void ExtensionMethods::setAlpha(GameObject obj, float alpha) {
+void ExtensionMethods::setAlpha(SceneObject obj, float alpha) {
   // No group is added here: the alpha belongs to whoever set the group up (EnableDrag).
   if (Ref<CanvasGroup> group = obj.get<CanvasGroup>()) group->setAlpha(alpha);
 }
 
 void ExtensionMethods::setAlpha(const Objects& objs, float alpha) {
-  for (GameObject obj : objs) setAlpha(obj, alpha);
+  for (SceneObject obj : objs) setAlpha(obj, alpha);
 }
 
-void ExtensionMethods::SetRenderAlpha(GameObject obj, float value) {
+void ExtensionMethods::SetRenderAlpha(SceneObject obj, float value) {
   if (Ref<Image> image = need<Image>(obj, "SetRenderAlpha", "Image")) image->setAlpha(value);
 }
 
-TweenId ExtensionMethods::FadeTo(GameObject obj, float startVal, float endVal, float time) {
+TweenId ExtensionMethods::FadeTo(SceneObject obj, float startVal, float endVal, float time) {
   obj.setActive(true);
   Ref<Image> image = need<Image>(obj, "FadeTo", "Image");
   if (!image) return {};
@@ -165,10 +165,10 @@ TweenId ExtensionMethods::FadeTo(GameObject obj, float startVal, float endVal, f
 }
 
 void ExtensionMethods::FadeTo(const Objects& objs, float startVal, float endVal, float time) {
-  for (GameObject obj : objs) FadeTo(obj, startVal, endVal, time);
+  for (SceneObject obj : objs) FadeTo(obj, startVal, endVal, time);
 }
 
-GameObject ExtensionMethods::SetSprite(GameObject obj, const SpriteRef& spr, float ratio, bool visible) {
+SceneObject ExtensionMethods::SetSprite(SceneObject obj, const SpriteRef& spr, float ratio, bool visible) {
   setImageSprite(obj, spr, ratio, "SetSprite");
   obj.setActive(visible);
   return obj;
@@ -176,111 +176,111 @@ GameObject ExtensionMethods::SetSprite(GameObject obj, const SpriteRef& spr, flo
 
 const ExtensionMethods::Objects& ExtensionMethods::SetSprite(const Objects& objs, const SpriteRef& spr, float ratio,
                                                              bool visible) {
-  for (GameObject obj : objs) SetSprite(obj, spr, ratio, visible);
+  for (SceneObject obj : objs) SetSprite(obj, spr, ratio, visible);
   return objs;
 }
 
-GameObject ExtensionMethods::ChangSprite(GameObject obj, const SpriteRef& spr) {
+SceneObject ExtensionMethods::ChangSprite(SceneObject obj, const SpriteRef& spr) {
   setImageSprite(obj, spr, 100, "ChangSprite");
   return obj;
 }
 
-SpriteRef ExtensionMethods::GetSprite(GameObject obj) {
+SpriteRef ExtensionMethods::GetSprite(SceneObject obj) {
   Ref<Image> image = need<Image>(obj, "GetSprite", "Image");
   return image ? image->sprite : SpriteRef{};
 }
 
-void ExtensionMethods::FillValue(GameObject obj, float fillValue) {
+void ExtensionMethods::FillValue(SceneObject obj, float fillValue) {
   if (Ref<Image> image = need<Image>(obj, "FillValue", "Image")) image->fillAmount = fillValue;
 }
 
-void ExtensionMethods::SetFill(GameObject obj, float fillValue) {
+void ExtensionMethods::SetFill(SceneObject obj, float fillValue) {
   if (Ref<Image> image = need<Image>(obj, "SetFill", "Image")) image->fillAmount = fillValue;
 }
 
-float ExtensionMethods::GetFill(GameObject obj) {
+float ExtensionMethods::GetFill(SceneObject obj) {
   Ref<Image> image = need<Image>(obj, "GetFill", "Image");
   return image ? image->fillAmount : 0.0f;
 }
 
-void ExtensionMethods::SetColor(GameObject obj, Color targetColor) {
+void ExtensionMethods::SetColor(SceneObject obj, Color targetColor) {
   if (Ref<Image> image = need<Image>(obj, "SetColor", "Image")) image->setColor(targetColor);
 }
 
-Color ExtensionMethods::GetColor(GameObject obj) {
+Color ExtensionMethods::GetColor(SceneObject obj) {
   Ref<Image> image = need<Image>(obj, "GetColor", "Image");
   return image ? image->color : Color::white();
 }
 
-void ExtensionMethods::SetPivot(GameObject obj, GameObject targetObj) {
-  Ref<RectTransform> rect = need<RectTransform>(obj, "SetPivot", "RectTransform");
-  Ref<RectTransform> target = need<RectTransform>(targetObj, "SetPivot", "RectTransform");
+void ExtensionMethods::SetPivot(SceneObject obj, SceneObject targetObj) {
+  Ref<UiRect> rect = need<UiRect>(obj, "SetPivot", "UiRect");
+  Ref<UiRect> target = need<UiRect>(targetObj, "SetPivot", "UiRect");
   if (rect && target) rect->pivot = target->pivot;
 }
 
 // ---- Tween shortcuts --------------------------------------------------------------------------
 
-TweenId ExtensionMethods::moveTo(GameObject obj, GameObject startPosObj, GameObject endPosObj, float time) {
+TweenId ExtensionMethods::moveTo(SceneObject obj, SceneObject startPosObj, SceneObject endPosObj, float time) {
   return placedMove(obj, startPosObj, endPosObj, time).start();
 }
 
-TweenId ExtensionMethods::moveTo(GameObject obj, GameObject startPosObj, GameObject endPosObj, float time,
-                                 GameObject ScriptRef, std::string_view onComplete) {
+TweenId ExtensionMethods::moveTo(SceneObject obj, SceneObject startPosObj, SceneObject endPosObj, float time,
+                                 SceneObject ScriptRef, std::string_view onComplete) {
   Tween t = placedMove(obj, startPosObj, endPosObj, time);
   return withCompletion(t, ScriptRef, onComplete).start();
 }
 
-TweenId ExtensionMethods::moveTo(GameObject obj, GameObject startPosObj, GameObject endPosObj, float time,
-                                 GameObject ScriptRef, std::string_view onComplete, int paramInt) {
+TweenId ExtensionMethods::moveTo(SceneObject obj, SceneObject startPosObj, SceneObject endPosObj, float time,
+                                 SceneObject ScriptRef, std::string_view onComplete, int paramInt) {
   Tween t = placedMove(obj, startPosObj, endPosObj, time);
   return withCompletion(t, ScriptRef, onComplete, paramInt).start();
 }
 
-TweenId ExtensionMethods::moveTo(GameObject obj, GameObject startPosObj, Vec3 Position, float time) {
+TweenId ExtensionMethods::moveTo(SceneObject obj, SceneObject startPosObj, Vec3 Position, float time) {
   obj.setPosition(startPosObj.position());
   return Tween::moveTo(obj, Position, time).start();
 }
 
-TweenId ExtensionMethods::moveTo(GameObject obj, GameObject startPosObj, Vec3 Position, float time,
-                                 GameObject ScriptRef, std::string_view onComplete) {
+TweenId ExtensionMethods::moveTo(SceneObject obj, SceneObject startPosObj, Vec3 Position, float time,
+                                 SceneObject ScriptRef, std::string_view onComplete) {
   obj.setPosition(startPosObj.position());
   Tween t = Tween::moveTo(obj, Position, time);
   return withCompletion(t, ScriptRef, onComplete).start();
 }
 
-TweenId ExtensionMethods::moveTo(GameObject obj, GameObject startPosObj, float addX, float addY, float time) {
+TweenId ExtensionMethods::moveTo(SceneObject obj, SceneObject startPosObj, float addX, float addY, float time) {
   const Vec3 start = startPosObj.position();
   obj.setPosition(start);
   return Tween::moveTo(obj, Vec3{start.x + addX, start.y + addY, 0}, time).start();
 }
 
-TweenId ExtensionMethods::moveToLoop(GameObject obj, GameObject startPosObj, GameObject endPosObj, float time) {
+TweenId ExtensionMethods::moveToLoop(SceneObject obj, SceneObject startPosObj, SceneObject endPosObj, float time) {
   return placedMove(obj, startPosObj, endPosObj, time).loop(LoopMode::PingPong).start();
 }
 
-TweenId ExtensionMethods::arrowhandAnim(GameObject obj, GameObject startPosObj, GameObject endPosObj, float time) {
+TweenId ExtensionMethods::arrowhandAnim(SceneObject obj, SceneObject startPosObj, SceneObject endPosObj, float time) {
   return placedMove(obj, startPosObj, endPosObj, time).loop(LoopMode::Loop).start();
 }
 
-TweenId ExtensionMethods::moveToEffect(GameObject obj, GameObject startPosObj, GameObject endPosObj, Ease easeType,
+TweenId ExtensionMethods::moveToEffect(SceneObject obj, SceneObject startPosObj, SceneObject endPosObj, Ease easeType,
                                        float time) {
   return placedMove(obj, startPosObj, endPosObj, time).ease(easeType).start();
 }
 
-TweenId ExtensionMethods::moveToEffect(GameObject obj, GameObject startPosObj, GameObject endPosObj, Ease easeType,
-                                       float time, GameObject ScriptRef, std::string_view onComplete) {
+TweenId ExtensionMethods::moveToEffect(SceneObject obj, SceneObject startPosObj, SceneObject endPosObj, Ease easeType,
+                                       float time, SceneObject ScriptRef, std::string_view onComplete) {
   Tween t = placedMove(obj, startPosObj, endPosObj, time);
   return withCompletion(t.ease(easeType), ScriptRef, onComplete).start();
 }
 
-TweenId ExtensionMethods::moveToEffect(GameObject obj, GameObject startPosObj, GameObject endPosObj, Ease easeType,
-                                       float time, GameObject ScriptRef, std::string_view onComplete, int paramInt) {
+TweenId ExtensionMethods::moveToEffect(SceneObject obj, SceneObject startPosObj, SceneObject endPosObj, Ease easeType,
+                                       float time, SceneObject ScriptRef, std::string_view onComplete, int paramInt) {
   Tween t = placedMove(obj, startPosObj, endPosObj, time);
   return withCompletion(t.ease(easeType), ScriptRef, onComplete, paramInt).start();
 }
 
-TweenId ExtensionMethods::moveToEffectHome(GameObject obj, GameObject startPosObj, GameObject endPosObj,
-                                           Ease easeType, float time, GameObject ScriptRef,
+TweenId ExtensionMethods::moveToEffectHome(SceneObject obj, SceneObject startPosObj, SceneObject endPosObj,
+                                           Ease easeType, float time, SceneObject ScriptRef,
                                            std::string_view onComplete, int paramInt) {
   (void)startPosObj;
   obj.setActive(true);
@@ -288,161 +288,161 @@ TweenId ExtensionMethods::moveToEffectHome(GameObject obj, GameObject startPosOb
   return withCompletion(t.ease(easeType), ScriptRef, onComplete, paramInt).start();
 }
 
-TweenId ExtensionMethods::moveFromEffect(GameObject obj, GameObject startPosObj, Ease easeType, float time) {
+TweenId ExtensionMethods::moveFromEffect(SceneObject obj, SceneObject startPosObj, Ease easeType, float time) {
   obj.setActive(true);
   return Tween::moveFrom(obj, startPosObj.position(), time).ease(easeType).start();
 }
 
-TweenId ExtensionMethods::moveFromEffect(GameObject obj, GameObject startPosObj, Ease easeType, float time,
-                                         GameObject ScriptRef, std::string_view onComplete) {
+TweenId ExtensionMethods::moveFromEffect(SceneObject obj, SceneObject startPosObj, Ease easeType, float time,
+                                         SceneObject ScriptRef, std::string_view onComplete) {
   obj.setActive(true);
   Tween t = Tween::moveFrom(obj, startPosObj.position(), time);
   return withCompletion(t.ease(easeType), ScriptRef, onComplete).start();
 }
 
-TweenId ExtensionMethods::moveFromEffect(GameObject obj, GameObject startPosObj, Ease easeType, float time,
-                                         GameObject ScriptRef, std::string_view onComplete, int paramInt) {
+TweenId ExtensionMethods::moveFromEffect(SceneObject obj, SceneObject startPosObj, Ease easeType, float time,
+                                         SceneObject ScriptRef, std::string_view onComplete, int paramInt) {
   obj.setActive(true);
   Tween t = Tween::moveFrom(obj, startPosObj.position(), time);
   return withCompletion(t.ease(easeType), ScriptRef, onComplete, paramInt).start();
 }
 
-TweenId ExtensionMethods::resetObjPos(GameObject obj, Vec3 Position, bool HideAfterAnim) {
+TweenId ExtensionMethods::resetObjPos(SceneObject obj, Vec3 Position, bool HideAfterAnim) {
   (void)HideAfterAnim;
   return Tween::moveTo(obj, Position, 0.3f).start();
 }
 
-TweenId ExtensionMethods::scaleTo(GameObject obj, float x, float y, float z, float time) {
+TweenId ExtensionMethods::scaleTo(SceneObject obj, float x, float y, float z, float time) {
   return Tween::scaleTo(obj, {x, y, z}, time).start();
 }
 
-TweenId ExtensionMethods::scaleTo(GameObject obj, float x, float y, float z, float time, GameObject ScriptRef,
+TweenId ExtensionMethods::scaleTo(SceneObject obj, float x, float y, float z, float time, SceneObject ScriptRef,
                                   std::string_view onComplete) {
   Tween t = Tween::scaleTo(obj, {x, y, z}, time);
   return withCompletion(t, ScriptRef, onComplete).start();
 }
 
-TweenId ExtensionMethods::scaleTo(GameObject obj, float x, float y, float z, float time, GameObject ScriptRef,
+TweenId ExtensionMethods::scaleTo(SceneObject obj, float x, float y, float z, float time, SceneObject ScriptRef,
                                   std::string_view onComplete, int paramInt) {
   Tween t = Tween::scaleTo(obj, {x, y, z}, time);
   return withCompletion(t, ScriptRef, onComplete, paramInt).start();
 }
 
-TweenId ExtensionMethods::scaleToLoop(GameObject obj, float x, float y, float z, float time) {
+TweenId ExtensionMethods::scaleToLoop(SceneObject obj, float x, float y, float z, float time) {
   return Tween::scaleTo(obj, {x, y, z}, time).loop(LoopMode::PingPong).start();
 }
 
-TweenId ExtensionMethods::popUp(GameObject obj, float StartScale, float endScale, float time) {
+TweenId ExtensionMethods::popUp(SceneObject obj, float StartScale, float endScale, float time) {
   return uniformPopUp(obj, StartScale, endScale, time).start();
 }
 
-TweenId ExtensionMethods::popUp(GameObject obj, float StartScale, float endScale, float time, GameObject ScriptRef,
+TweenId ExtensionMethods::popUp(SceneObject obj, float StartScale, float endScale, float time, SceneObject ScriptRef,
                                 std::string_view onComplete) {
   Tween t = uniformPopUp(obj, StartScale, endScale, time);
   return withCompletion(t, ScriptRef, onComplete).start();
 }
 
-TweenId ExtensionMethods::popUp(GameObject obj, float StartScale, float endScale, float time, GameObject ScriptRef,
+TweenId ExtensionMethods::popUp(SceneObject obj, float StartScale, float endScale, float time, SceneObject ScriptRef,
                                 std::string_view onComplete, int paramInt) {
   Tween t = uniformPopUp(obj, StartScale, endScale, time);
   return withCompletion(t, ScriptRef, onComplete, paramInt).start();
 }
 
-TweenId ExtensionMethods::DreamShow(GameObject obj) {
+TweenId ExtensionMethods::DreamShow(SceneObject obj) {
   obj.setActive(true);
   const float s = obj.localScale().x;
   obj.setLocalScale({0, 0, 0});
   return Tween::scaleTo(obj, {s, s, s}, 1.0f).ease(Ease::OutBack).start();
 }
 
-TweenId ExtensionMethods::DreamHide(GameObject obj) {
+TweenId ExtensionMethods::DreamHide(SceneObject obj) {
   obj.setActive(true);
   return Tween::scaleTo(obj, {0, 0, 0}, 1.0f).ease(Ease::InBack).start();
 }
 
-void ExtensionMethods::HideHand(GameObject obj) {
+void ExtensionMethods::HideHand(SceneObject obj) {
   stopTweens(obj);
   obj.setActive(false);
 }
 
-TweenId ExtensionMethods::RotateTo(GameObject obj, GameObject startRotation, GameObject endRotation, float time) {
-  return rotationFrom(obj, startRotation, endRotation.eulerAngles(), time).start();
+TweenId ExtensionMethods::RotateTo(SceneObject obj, SceneObject startRotation, SceneObject endRotation, float time) {
+  return rotationFrom(obj, startRotation, endRotation.rotationDegrees(), time).start();
 }
 
-TweenId ExtensionMethods::RotateTo(GameObject obj, GameObject startRotation, GameObject endRotation, float time,
-                                   GameObject ScriptRef, std::string_view onComplete) {
-  Tween t = rotationFrom(obj, startRotation, endRotation.eulerAngles(), time);
+TweenId ExtensionMethods::RotateTo(SceneObject obj, SceneObject startRotation, SceneObject endRotation, float time,
+                                   SceneObject ScriptRef, std::string_view onComplete) {
+  Tween t = rotationFrom(obj, startRotation, endRotation.rotationDegrees(), time);
   return withCompletion(t, ScriptRef, onComplete).start();
 }
 
-TweenId ExtensionMethods::RotateTo(GameObject obj, GameObject startRotation, GameObject endRotation, float time,
-                                   GameObject ScriptRef, std::string_view onComplete, int paramInt) {
-  Tween t = rotationFrom(obj, startRotation, endRotation.eulerAngles(), time);
+TweenId ExtensionMethods::RotateTo(SceneObject obj, SceneObject startRotation, SceneObject endRotation, float time,
+                                   SceneObject ScriptRef, std::string_view onComplete, int paramInt) {
+  Tween t = rotationFrom(obj, startRotation, endRotation.rotationDegrees(), time);
   return withCompletion(t, ScriptRef, onComplete, paramInt).start();
 }
 
-TweenId ExtensionMethods::RotateToZ(GameObject obj, GameObject startRotation, float endRotation, float time) {
-  const Vec3 start = startRotation.eulerAngles();
+TweenId ExtensionMethods::RotateToZ(SceneObject obj, SceneObject startRotation, float endRotation, float time) {
+  const Vec3 start = startRotation.rotationDegrees();
   return rotationFrom(obj, startRotation, {start.x, start.y, endRotation}, time).start();
 }
 
-TweenId ExtensionMethods::ValueUpdate(GameObject obj, float fromValue, float toValue, float time,
-                                      GameObject ScriptRef, std::string_view onUpdate, std::string_view onComplete) {
+TweenId ExtensionMethods::ValueUpdate(SceneObject obj, float fromValue, float toValue, float time,
+                                      SceneObject ScriptRef, std::string_view onUpdate, std::string_view onComplete) {
   Tween t = Tween::value(obj, fromValue, toValue, time);
   t.onUpdate(ScriptRef, std::string(onUpdate));
   return withCompletion(t, ScriptRef, onComplete).start();
 }
 
-TweenId ExtensionMethods::ValueUpdate(GameObject obj, float fromValue, float toValue, float time,
-                                      GameObject ScriptRef, std::string_view onUpdate) {
+TweenId ExtensionMethods::ValueUpdate(SceneObject obj, float fromValue, float toValue, float time,
+                                      SceneObject ScriptRef, std::string_view onUpdate) {
   return Tween::value(obj, fromValue, toValue, time).onUpdate(ScriptRef, std::string(onUpdate)).start();
 }
 
 // ---- Copies of position, scale and rotation ---------------------------------------------------
 
-void ExtensionMethods::SetPosition(GameObject obj, Vec3 Pos) { obj.setPosition(Pos); }
-void ExtensionMethods::SetPosition(GameObject obj, GameObject targetObj) { obj.setPosition(targetObj.position()); }
-void ExtensionMethods::SetPosition(GameObject obj, float posX, float posY, float posZ) {
+void ExtensionMethods::SetPosition(SceneObject obj, Vec3 Pos) { obj.setPosition(Pos); }
+void ExtensionMethods::SetPosition(SceneObject obj, SceneObject targetObj) { obj.setPosition(targetObj.position()); }
+void ExtensionMethods::SetPosition(SceneObject obj, float posX, float posY, float posZ) {
   obj.setPosition({posX, posY, posZ});
 }
-ExtensionMethods::Vec3 ExtensionMethods::GetPosition(GameObject obj) { return obj.position(); }
+ExtensionMethods::Vec3 ExtensionMethods::GetPosition(SceneObject obj) { return obj.position(); }
 
-void ExtensionMethods::SetLocalPosition(GameObject obj, Vec3 Pos) { obj.setLocalPosition(Pos); }
-void ExtensionMethods::SetLocalPosition(GameObject obj, float x, float y, float z) { obj.setLocalPosition({x, y, z}); }
-void ExtensionMethods::SetLocalPosition(GameObject obj, GameObject targetObj) {
+void ExtensionMethods::SetLocalPosition(SceneObject obj, Vec3 Pos) { obj.setLocalPosition(Pos); }
+void ExtensionMethods::SetLocalPosition(SceneObject obj, float x, float y, float z) { obj.setLocalPosition({x, y, z}); }
+void ExtensionMethods::SetLocalPosition(SceneObject obj, SceneObject targetObj) {
   obj.setLocalPosition(targetObj.localPosition());
 }
-ExtensionMethods::Vec3 ExtensionMethods::GetLocalPosition(GameObject obj) { return obj.localPosition(); }
+ExtensionMethods::Vec3 ExtensionMethods::GetLocalPosition(SceneObject obj) { return obj.localPosition(); }
 
-void ExtensionMethods::SetPositionAndVisible(GameObject obj, GameObject targetObj, bool visible) {
+void ExtensionMethods::SetPositionAndVisible(SceneObject obj, SceneObject targetObj, bool visible) {
   obj.setPosition(targetObj.position());
   obj.setActive(visible);
   EnableDrag(targetObj, true);
 }
 
-void ExtensionMethods::ObjectOffset(GameObject obj, float x, float y) {
+void ExtensionMethods::ObjectOffset(SceneObject obj, float x, float y) {
   const Vec3 p = GetPosition(obj);
   SetPosition(obj, p.x + x, p.y + y, p.z);
 }
 
-ExtensionMethods::Vec3 ExtensionMethods::GetScale(GameObject obj) { return obj.localScale(); }
+ExtensionMethods::Vec3 ExtensionMethods::GetScale(SceneObject obj) { return obj.localScale(); }
 
 ExtensionMethods::Vec3 ExtensionMethods::GetScale(const Objects& objs) {
   Vec3 sum{};
-  for (GameObject obj : objs) sum += obj.localScale();
+  for (SceneObject obj : objs) sum += obj.localScale();
   return sum;
 }
 
-void ExtensionMethods::SetScale(GameObject obj, float scaleValue) {
+void ExtensionMethods::SetScale(SceneObject obj, float scaleValue) {
   obj.setLocalScale({scaleValue, scaleValue, scaleValue});
 }
-void ExtensionMethods::SetScale(GameObject obj, float x, float y, float z) { obj.setLocalScale({x, y, z}); }
-void ExtensionMethods::SetScale(GameObject obj, GameObject targetObj) { obj.setLocalScale(targetObj.localScale()); }
+void ExtensionMethods::SetScale(SceneObject obj, float x, float y, float z) { obj.setLocalScale({x, y, z}); }
+void ExtensionMethods::SetScale(SceneObject obj, SceneObject targetObj) { obj.setLocalScale(targetObj.localScale()); }
 
-void ExtensionMethods::SetRotation(GameObject obj, float x, float y, float z) { obj.setEulerAngles({x, y, z}); }
-void ExtensionMethods::SetRotation(GameObject obj, GameObject targetObj) { obj.setRotation(targetObj.rotation()); }
+void ExtensionMethods::SetRotation(SceneObject obj, float x, float y, float z) { obj.setRotationDegrees({x, y, z}); }
+void ExtensionMethods::SetRotation(SceneObject obj, SceneObject targetObj) { obj.setRotation(targetObj.rotation()); }
 
-bool ExtensionMethods::CheckHit(GameObject obj, GameObject targetObj, float maxX, float maxY) {
+bool ExtensionMethods::CheckHit(SceneObject obj, SceneObject targetObj, float maxX, float maxY) {
   const Vec3 a = obj.position();
   const Vec3 b = targetObj.position();
   return std::abs(a.x - b.x) < maxX && std::abs(a.y - b.y) < maxY;
@@ -450,27 +450,27 @@ bool ExtensionMethods::CheckHit(GameObject obj, GameObject targetObj, float maxX
 
 // ---- Groups, activity, animation --------------------------------------------------------------
 
-void ExtensionMethods::getObjectsFromGroup(Objects& ary, GameObject objGroup) {
+void ExtensionMethods::getObjectsFromGroup(Objects& ary, SceneObject objGroup) {
   const int n = objGroup.childCount();
   if (static_cast<int>(ary.size()) < n) ary.resize(n);
   for (int i = 0; i < n; ++i) ary[i] = objGroup.child(i);
 }
 
-void ExtensionMethods::getObjectsFromGroup(GameObject objGroup, Objects& objArr) { getObjectsFromGroup(objArr, objGroup); }
+void ExtensionMethods::getObjectsFromGroup(SceneObject objGroup, Objects& objArr) { getObjectsFromGroup(objArr, objGroup); }
 
-int ExtensionMethods::Length(GameObject obj) { return obj.childCount(); }
+int ExtensionMethods::Length(SceneObject obj) { return obj.childCount(); }
 
-void ExtensionMethods::Active(GameObject obj, bool mode) {
+void ExtensionMethods::Active(SceneObject obj, bool mode) {
   (void)obj;
   (void)mode;
 }
 
 void ExtensionMethods::Active(const Objects& objs, bool mode) {
-  for (GameObject obj : objs)
+  for (SceneObject obj : objs)
     if (obj.alive()) obj.setActive(mode);
 }
 
-void ExtensionMethods::Play(GameObject obj, std::string_view StateName, bool Visible) {
+void ExtensionMethods::Play(SceneObject obj, std::string_view StateName, bool Visible) {
   obj.setActive(Visible);
   Ref<Animator> animator = need<Animator>(obj, "Play", "Animator");
   if (!animator) return;
@@ -478,16 +478,16 @@ void ExtensionMethods::Play(GameObject obj, std::string_view StateName, bool Vis
   animator->play(StateName);
 }
 
-void ExtensionMethods::EnableAnimation(GameObject obj, bool mode) {
+void ExtensionMethods::EnableAnimation(SceneObject obj, bool mode) {
   if (Ref<Animator> animator = need<Animator>(obj, "EnableAnimation", "Animator")) animator->setEnabled(mode);
 }
 
 void ExtensionMethods::EnableAnimation(const Objects& objs, bool mode) {
-  for (GameObject obj : objs) EnableAnimation(obj, mode);
+  for (SceneObject obj : objs) EnableAnimation(obj, mode);
 }
 
-void ExtensionMethods::PlayRewardParticle(GameObject obj) {
-  GameObject effect = find("Reward Particle");
+void ExtensionMethods::PlayRewardParticle(SceneObject obj) {
+  SceneObject effect = find("Reward Particle");
   if (!effect) {
     log::error("ExtensionMethods.PlayRewardParticle: no object named \"Reward Particle\"");
     return;
@@ -528,12 +528,12 @@ std::vector<int>& ExtensionMethods::ShuffleArray(std::vector<int>& ary) {
   return ary;
 }
 
-float ExtensionMethods::SetRange(GameObject obj, float Value, float orgStartLimit, float orgEndLimit) {
+float ExtensionMethods::SetRange(SceneObject obj, float Value, float orgStartLimit, float orgEndLimit) {
   (void)obj;
   return (Value - orgStartLimit) / (orgEndLimit - orgStartLimit);
 }
 
-float ExtensionMethods::SetRange(GameObject obj, float Value, float orgStartLimit, float orgEndLimit,
+float ExtensionMethods::SetRange(SceneObject obj, float Value, float orgStartLimit, float orgEndLimit,
                                  float newStartLimit, float newEndLimit) {
   (void)obj;
   return (Value - orgStartLimit) * (newEndLimit - newStartLimit) / (orgEndLimit - orgStartLimit) + newStartLimit;
@@ -547,7 +547,7 @@ std::vector<bool>& ExtensionMethods::CheckLevels(std::vector<bool>& ary, std::st
   return ary;
 }
 
-bool ExtensionMethods::NameCheck(GameObject obj) {
+bool ExtensionMethods::NameCheck(SceneObject obj) {
   std::string_view s = obj.name();
   auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
   while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);

@@ -20,7 +20,7 @@ void Floating::describe(TypeBuilder<Floating>& t) {
 ENGINE_REGISTER(Floating)
 
 void Floating::onFirstFrame() {
-  const Vec3 start = ExtensionMethods::GetPosition(gameObject());
+  const Vec3 start = ExtensionMethods::GetPosition(object());
   posX = start.x;
   posY = start.y;
 }
@@ -28,11 +28,11 @@ void Floating::onFirstFrame() {
 void Floating::onFrame() {
   if (!isFloating) return;
   const float wave = floatDistance * std::sin(floatSpeed * static_cast<float>(time().gameTime));
-  const Vec3 p = ExtensionMethods::GetPosition(gameObject());
+  const Vec3 p = ExtensionMethods::GetPosition(object());
   if (Vertical)
-    ExtensionMethods::SetPosition(gameObject(), p.x, posY + wave, p.z);
+    ExtensionMethods::SetPosition(object(), p.x, posY + wave, p.z);
   else if (Horizontal)
-    ExtensionMethods::SetPosition(gameObject(), posX + wave, p.y, p.z);
+    ExtensionMethods::SetPosition(object(), posX + wave, p.y, p.z);
 }
 
 }  // namespace game

@@ -14,21 +14,21 @@ ENGINE_REGISTER(FlowerParticle)
 
 void FlowerParticle::onCreate() {
   for (const Ref<ParticleEmitter>& effect : FlowerP)
-    if (effect) effect.gameObject().setActive(false);
+    if (effect) effect.object().setActive(false);
   // The first copy wins. It is told by Instance rather than by counting tagged objects, so an
   // unrelated object with the same tag cannot make the only copy destroy itself.
   if (Instance.alive() && !(Instance == Ref<FlowerParticle>(this))) {
-    destroy(gameObject());
+    destroy(object());
     return;
   }
   Instance = Ref<FlowerParticle>(this);
-  keepAcrossLoads(gameObject());
+  keepAcrossLoads(object());
 }
 
 void FlowerParticle::PlayFlowerParticle() {
   for (const Ref<ParticleEmitter>& effect : FlowerP) {
     if (!effect) continue;
-    effect.gameObject().setActive(true);
+    effect.object().setActive(true);
     effect->play();
   }
 }

@@ -17,7 +17,7 @@ void MoveHelper::describe(TypeBuilder<MoveHelper>& t) {
 ENGINE_REGISTER(MoveHelper)
 
 void MoveHelper::onEnable() {
-  GameObject self = gameObject();
+  SceneObject self = object();
   resumeTweens(self);
   const Vec3 here = self.position();
   const Vec3 target{Left ? -30.0f : 8.0f, here.y, here.z};
@@ -25,6 +25,6 @@ void MoveHelper::onEnable() {
   Tween::moveTo(self, target, duration).loop(loopType).local().start();
 }
 
-void MoveHelper::onDisable() { pauseTweens(gameObject()); }
+void MoveHelper::onDisable() { pauseTweens(object()); }
 
 }  // namespace game

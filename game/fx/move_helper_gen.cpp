@@ -15,10 +15,10 @@ void MoveHelperGen::describe(TypeBuilder<MoveHelperGen>& t) {
 ENGINE_REGISTER(MoveHelperGen)
 
 void MoveHelperGen::onEnable() {
-  resumeTweens(gameObject());
-  Tween::moveTo(gameObject(), FinalScale, time).loop(loopType).local().start();
+  resumeTweens(object());
+  Tween::moveTo(object(), FinalScale, time).loop(loopType).local().start();
 }
 
-void MoveHelperGen::onDisable() { pauseTweens(gameObject()); }
+void MoveHelperGen::onDisable() { pauseTweens(object()); }
 
 }  // namespace game

@@ -21,6 +21,6 @@ void ObjManager::describe(TypeBuilder<ObjManager>& t) {
 }
 ENGINE_REGISTER(ObjManager)
 
-void ObjManager::onFirstFrame() { myStartPos = gameObject().localPosition(); }
+void ObjManager::onFirstFrame() { myStartPos = object().localPosition(); }
 
 }  // namespace game

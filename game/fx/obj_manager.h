@@ -15,8 +15,8 @@ namespace game {
 
 class ObjManager : public engine::Behaviour {
   ENGINE_COMPONENT(ObjManager)
-  engine::GameObject obj;
-  engine::GameObject btn;
+  engine::SceneObject obj;
+  engine::SceneObject btn;
   engine::Ref<engine::Image> myImg;
   engine::Ref<engine::Animator> myAC;
   engine::Ref<engine::ParticleEmitter> myParticle;
@@ -25,7 +25,7 @@ class ObjManager : public engine::Behaviour {
   std::int32_t rewardPrice = 0;
   engine::Vec3 myStartPos{};  // local position at the first frame
   bool isDragable = false;
-  std::vector<engine::GameObject> myParts;
+  std::vector<engine::SceneObject> myParts;
 
   // Stores the object's local position in myStartPos.
   void onFirstFrame() override;

@@ -10,7 +10,7 @@ void Rotate::describe(TypeBuilder<Rotate>& t) { t.field("speed", &Rotate::speed)
 ENGINE_REGISTER(Rotate)
 
 void Rotate::onPhysicsStep() {
-  GameObject self = gameObject();
+  SceneObject self = object();
   // About its own z: the turn is applied inside the object's current rotation.
   self.setRotation(self.rotation() * Quat::fromEuler({0, 0, speed}));
 }

@@ -15,11 +15,11 @@ void ScaleHelper::describe(TypeBuilder<ScaleHelper>& t) {
 ENGINE_REGISTER(ScaleHelper)
 
 void ScaleHelper::onFirstFrame() {
-  Tween::scaleFrom(gameObject(), FinalScale, time).ease(easeType).loop(loopType).start();
+  Tween::scaleFrom(object(), FinalScale, time).ease(easeType).loop(loopType).start();
 }
 
-void ScaleHelper::onEnable() { resumeTweens(gameObject()); }
+void ScaleHelper::onEnable() { resumeTweens(object()); }
 
-void ScaleHelper::onDisable() { pauseTweens(gameObject()); }
+void ScaleHelper::onDisable() { pauseTweens(object()); }
 
 }  // namespace game

@@ -15,10 +15,10 @@ void ScaleHelper2::describe(TypeBuilder<ScaleHelper2>& t) {
 ENGINE_REGISTER(ScaleHelper2)
 
 void ScaleHelper2::onEnable() {
-  resumeTweens(gameObject());
-  Tween::scaleTo(gameObject(), FinalScale, time).ease(easeType).loop(loopType).start();
+  resumeTweens(object());
+  Tween::scaleTo(object(), FinalScale, time).ease(easeType).loop(loopType).start();
 }
 
-void ScaleHelper2::onDisable() { pauseTweens(gameObject()); }
+void ScaleHelper2::onDisable() { pauseTweens(object()); }
 
 }  // namespace game

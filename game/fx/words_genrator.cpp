@@ -14,17 +14,17 @@ ENGINE_REGISTER(WordsGenrator)
 void WordsGenrator::onCreate() {
   if (Instance.alive() && Instance.get() != this) {
     // The survivor's words are already in use; the copy must not run at all.
-    destroyNow(gameObject());
+    destroyNow(object());
     return;
   }
-  gameObject().setParent(GameObject{});
+  object().setParent(SceneObject{});
   Instance = Ref<WordsGenrator>(this);
-  keepAcrossLoads(gameObject());
+  keepAcrossLoads(object());
 }
 
 void WordsGenrator::onFirstFrame() {
-  const int count = gameObject().childCount();
-  for (int i = 0; i < static_cast<int>(words.size()) && i < count; ++i) words[i] = gameObject().child(i);
+  const int count = object().childCount();
+  for (int i = 0; i < static_cast<int>(words.size()) && i < count; ++i) words[i] = object().child(i);
 }
 
 // The effect goes only with the engine (or a test's world); a stale Instance must not outlive it.
@@ -39,7 +39,7 @@ void WordsGenrator::Genrate() {
 
 Sequence WordsGenrator::DisableWords(int time) {
   co_await wait(static_cast<float>(time));
-  for (GameObject word : words)
+  for (SceneObject word : words)
     if (word.alive()) word.setActive(false);
 }
 
@@ -49,7 +49,7 @@ Sequence WordsGenrator::RandomWord() {
     co_await wait(kWordIntervalSeconds);
     temp = random::range(0, static_cast<int>(words.size()));
     // A slot left empty by a word object with fewer children shows nothing.
-    if (GameObject word = words[temp]; word.alive()) {
+    if (SceneObject word = words[temp]; word.alive()) {
       word.setPosition(Vec3{random::range(kMinX, kMaxX), random::range(kMinY, kMaxY), 0});
       word.setActive(true);
     }

@@ -42,7 +42,7 @@ class WordsGenrator : public engine::Behaviour {
   engine::Sequence DisableWords(int time);
 
   // The word pictures; an empty handle where the object has fewer than four children.
-  std::array<engine::GameObject, 4> words{};
+  std::array<engine::SceneObject, 4> words{};
   int temp = 0;  // index in `words` of the word picked last
 };
 

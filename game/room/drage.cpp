@@ -39,16 +39,16 @@ ENGINE_REGISTER(Drage)
 
 namespace {
 
-void setOutline(GameObject object, bool on) {
+void setOutline(SceneObject object, bool on) {
   if (Ref<Outline> outline = object.get<Outline>()) outline->setEnabled(on);
 }
 
-void setCollider(GameObject object, bool on) {
+void setCollider(SceneObject object, bool on) {
   if (Ref<BoxCollider> box = object.get<BoxCollider>()) box->setEnabled(on);
 }
 
 // ScaleHelper lives with the presentation helpers; it is reached by its registered name.
-void disableScaleHelper(GameObject object) {
+void disableScaleHelper(SceneObject object) {
   for (Component* c : object.components())
     if (c->type().name == "ScaleHelper") c->setEnabled(false);
 }
@@ -82,14 +82,14 @@ Vec3 Drage::pieceScale(const std::string& spriteName) {
 }
 
 std::string Drage::pictureName() const {
-  Ref<Image> image = gameObject().get<Image>();
+  Ref<Image> image = object().get<Image>();
   return image ? image->spriteName() : std::string();
 }
 
 // 1. The glide back, at a steady speed, and the piece is touchable again on arrival.
 void Drage::onFrame() {
   if (!isDone) return;
-  GameObject self = gameObject();
+  SceneObject self = object();
   // Arrival is decided before the step: a piece on a canvas reads its world position back
   // through the canvas scale, so it may never compare exactly equal to startPos.
   const float step = kGlideSpeed * time().deltaTime;
@@ -105,7 +105,7 @@ void Drage::onFrame() {
 
 // 4. Pressed.
 void Drage::onPointerPressed() {
-  GameObject self = gameObject();
+  SceneObject self = object();
   if (!isStop) isDone = false;
   if (self.tag() == "foundPiece") {
     setOutline(self, true);
@@ -126,7 +126,7 @@ void Drage::onPointerPressed() {
 // 2. and 5. Dragged: follow the finger (the magnifier sits above and right of it).
 void Drage::onPointerDragged() {
   if (isStop) return;
-  GameObject self = gameObject();
+  SceneObject self = object();
   if (!stopHere) {
     Vec3 at = pointerWorld(self.position().z);
     if (self.name() == "Magnifier") at += Vec3{0.7f, 0.7f, 0};
@@ -139,7 +139,7 @@ void Drage::onPointerDragged() {
 
 // 6. Released: back to where it was picked up, untouchable on the way.
 void Drage::onPointerReleased() {
-  GameObject self = gameObject();
+  SceneObject self = object();
   held_ = false;
   stopHere = false;
   if (!isStop) isDone = true;
@@ -159,7 +159,7 @@ void Drage::touchBorder() {
   stopHere = true;
   isStop = true;
   isDone = true;
-  setCollider(gameObject(), false);
+  setCollider(object(), false);
 }
 
 Sequence Drage::reactivate() {
@@ -170,8 +170,8 @@ Sequence Drage::reactivate() {
 
 // 7. Contacts, in this order: the magnifier on a hidden piece, the border, a piece on its slot.
 void Drage::onTriggerBegin(BoxCollider& other) {
-  GameObject self = gameObject();
-  GameObject target = other.gameObject();
+  SceneObject self = object();
+  SceneObject target = other.object();
   if (self.name() == "Magnifier" && target.tag() == "HiddenObj") {
     // Its collider goes off, so touching it again meanwhile finds nothing more.
     other.setEnabled(false);
@@ -191,14 +191,14 @@ void Drage::onTriggerBegin(BoxCollider& other) {
   }
 }
 
-Sequence Drage::findLater(GameObject hidden) {
+Sequence Drage::findLater(SceneObject hidden) {
   co_await wait(1.0f);
   if (hidden && Level1Manager::Instance.alive()) Level1Manager::Instance->Founded(hidden);
 }
 
 Sequence Drage::scaleLater() {
   co_await wait(0.6f);
-  Tween::scaleTo(gameObject(), pieceScale(pictureName()), 0.4f).start();
+  Tween::scaleTo(object(), pieceScale(pictureName()), 0.4f).start();
 }
 
 }  // namespace game

@@ -24,10 +24,10 @@ class Drage : public engine::Behaviour {
   bool isStop = false;    // ignores dragging (placed, or held at the border for 0.4 s)
   bool isDone = false;    // gliding back to startPos
   int order = 0;          // not used by this kind of piece; kept with the shared drag fields
-  engine::GameObject dragged;  // not used
+  engine::SceneObject dragged;  // not used
   engine::Color cl{};          // not used
-  engine::GameObject temp;     // not used
-  engine::GameObject TempParent;  // not used
+  engine::SceneObject temp;     // not used
+  engine::SceneObject TempParent;  // not used
   engine::SpriteRef tempSprite;   // not used
   engine::Vec3 startPos{};  // world position at the last press
   bool stopHere = false;    // reached a place or the border: stops following until released
@@ -49,7 +49,7 @@ class Drage : public engine::Behaviour {
   // Timed sequences (started by the piece itself): the border's release after 0.4 s, the
   // magnifier's find 1 s after touching `hidden`, and the settle to the table's scale.
   engine::Sequence reactivate();
-  engine::Sequence findLater(engine::GameObject hidden);
+  engine::Sequence findLater(engine::SceneObject hidden);
   engine::Sequence scaleLater();
 
  private:

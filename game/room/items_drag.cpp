@@ -57,7 +57,7 @@ bool isProp(const std::string& n) {
 }
 
 // The outline a prop or garden tool shows while held (empty when the room has none).
-GameObject outlineOf(const std::string& n) {
+SceneObject outlineOf(const std::string& n) {
   if (!Level1Manager::Instance.alive()) return {};
   Level1Manager& room = *Level1Manager::Instance;
   if (n == "chair") return room.chairShadow;
@@ -73,14 +73,14 @@ GameObject outlineOf(const std::string& n) {
   return {};
 }
 
-void glow(GameObject tool) {
+void glow(SceneObject tool) {
   if (Level1Manager::Instance.alive()) Level1Manager::Instance->ApplyGlow(tool);
 }
 
 }  // namespace
 
 void ItemsDrag::onPointerPressed() {
-  GameObject self = gameObject();
+  SceneObject self = object();
   const std::string n = self.name();
   Ref<SpriteRenderer> sprite = self.get<SpriteRenderer>();
   held_ = true;
@@ -136,7 +136,7 @@ void ItemsDrag::onPointerPressed() {
 
 void ItemsDrag::onPointerDragged() {
   if (isStop) return;
-  GameObject self = gameObject();
+  SceneObject self = object();
   // The centre jumps to the finger: there is no grab offset.
   if (!stopHere) self.setPosition(pointerWorld(self.position().z));
   if (Ref<Animation> animation = self.get<Animation>()) animation->stop();
@@ -145,7 +145,7 @@ void ItemsDrag::onPointerDragged() {
 }
 
 void ItemsDrag::onPointerReleased() {
-  GameObject self = gameObject();
+  SceneObject self = object();
   const std::string n = self.name();
   held_ = false;
   if (!stopHere) isDone = true;
@@ -153,7 +153,7 @@ void ItemsDrag::onPointerReleased() {
   if (n == "Bin") {
     Ref<BoxCollider> box = self.get<BoxCollider>();
     // Let go before reaching the bin: the bin hides again.
-    if (box && box->enabled() && self.activeInHierarchy() && Level1Manager::Instance.alive() &&
+    if (box && box->enabled() && self.activeInScene() && Level1Manager::Instance.alive() &&
         Level1Manager::Instance->DustBin)
       Level1Manager::Instance->DustBin.setActive(false);
   }
@@ -162,7 +162,7 @@ void ItemsDrag::onPointerReleased() {
     if (Ref<SpriteRenderer> sprite = self.get<SpriteRenderer>()) sprite->order = order;
   }
   if (n == "GardenTool1" || n == "GardenTool2" || n == "GardenTool3") setRenderer(outlineOf(n), false);
-  const GameObject slot = self.parent();
+  const SceneObject slot = self.parent();
   if (n == "CleanBrush") {
     if (slot) startPos = slot.position();
     Tween::rotateTo(self, {0, 0, 0}, 1.0f).local().start();
@@ -186,14 +186,14 @@ void ItemsDrag::onPointerReleased() {
 // The glide back at a constant speed, no easing.
 void ItemsDrag::onFrame() {
   if (!isDone) return;
-  GameObject self = gameObject();
+  SceneObject self = object();
   const Vec3 next = moveTowards(self.position(), startPos, kGlideSpeed * time().deltaTime);
   self.setPosition(next);
   if (next == startPos) arrived();
 }
 
 void ItemsDrag::arrived() {
-  GameObject self = gameObject();
+  SceneObject self = object();
   const std::string n = self.name();
   isDone = false;
   if (n == "CleanBrush") {
@@ -205,8 +205,8 @@ void ItemsDrag::arrived() {
 }
 
 void ItemsDrag::onTriggerBegin(BoxCollider& other) {
-  GameObject self = gameObject();
-  GameObject target = other.gameObject();
+  SceneObject self = object();
+  SceneObject target = other.object();
   const std::string n = self.name();
   const std::string on = target.name();
   const bool room = Level1Manager::Instance.alive();
@@ -215,7 +215,7 @@ void ItemsDrag::onTriggerBegin(BoxCollider& other) {
     if (room) Level1Manager::Instance->Bin();
     // Both become fully opaque (colour channels are 0 to 1).
     if (Ref<SpriteRenderer> bin = target.get<SpriteRenderer>()) bin->color.a = 1;
-    const GameObject binParent = target.parent();
+    const SceneObject binParent = target.parent();
     Ref<SpriteRenderer> parentSprite = binParent ? binParent.get<SpriteRenderer>() : Ref<SpriteRenderer>{};
     Ref<SpriteRenderer> lid = target.childCount() > 0 ? target.child(0).get<SpriteRenderer>() : Ref<SpriteRenderer>{};
     if (parentSprite && lid) {
@@ -258,13 +258,13 @@ void ItemsDrag::onTriggerBegin(BoxCollider& other) {
   wipe(target, false);
 }
 
-void ItemsDrag::onTriggerStay(BoxCollider& other) { wipe(other.gameObject(), true); }
+void ItemsDrag::onTriggerStay(BoxCollider& other) { wipe(other.object(), true); }
 
 // The three cleaning rows, shared by the first touch and every step of a lasting one.
-void ItemsDrag::wipe(GameObject target, bool lasting) {
+void ItemsDrag::wipe(SceneObject target, bool lasting) {
   if (!Level1Manager::Instance.alive()) return;
   Level1Manager& room = *Level1Manager::Instance;
-  GameObject self = gameObject();
+  SceneObject self = object();
   const std::string n = self.name();
   const std::string tag = target.tag();
   if (n == "CleanBrush" && tag == "Dust") room.DustCollider(target, self);
@@ -276,8 +276,8 @@ void ItemsDrag::wipe(GameObject target, bool lasting) {
 }
 
 // A prop on its own outline: it snaps there in 1 s and the outline goes 1 s later.
-void ItemsDrag::place(GameObject outline) {
-  GameObject self = gameObject();
+void ItemsDrag::place(SceneObject outline) {
+  SceneObject self = object();
   stopHere = true;
   isStop = true;
   isDone = false;
@@ -291,7 +291,7 @@ void ItemsDrag::place(GameObject outline) {
 Sequence ItemsDrag::ReActive() {
   co_await wait(0.4f);
   isStop = false;
-  setCollider(gameObject(), true);
+  setCollider(object(), true);
   isDone = true;
   isStop = false;
 }

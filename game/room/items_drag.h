@@ -38,9 +38,9 @@ class ItemsDrag : public engine::Behaviour {
   engine::Sequence ReActive();
 
  private:
-  void place(engine::GameObject outline);
+  void place(engine::SceneObject outline);
   void arrived();
-  void wipe(engine::GameObject target, bool lasting);
+  void wipe(engine::SceneObject target, bool lasting);
   // The finger holds this object now. The border only stops an object being carried, so a
   // tool riding in with its bar past the border is left alone.
   bool held_ = false;

@@ -164,11 +164,11 @@ namespace {
 class ValueOnlyContext : public LoadContext {
  public:
   void error(const std::string& expected) override { log::error("Level1Manager: expected " + expected); }
-  void deferObject(const nlohmann::json&, std::function<void(GameObject)>) override {}
+  void deferObject(const nlohmann::json&, std::function<void(SceneObject)>) override {}
   void deferComponent(const nlohmann::json&, std::string, std::function<bool(Component*)>) override {}
 };
 
-Component* componentNamed(GameObject object, std::string_view typeName) {
+Component* componentNamed(SceneObject object, std::string_view typeName) {
   for (Component* c : object.components())
     if (c->type().name == typeName) return c;
   return nullptr;
@@ -176,7 +176,7 @@ Component* componentNamed(GameObject object, std::string_view typeName) {
 
 // A weightless 2D body on `object`, added when it has none; false when this program has no
 // physics.
-bool makeWeightlessBody(GameObject object) {
+bool makeWeightlessBody(SceneObject object) {
   Component* body = componentNamed(object, "Body2D");
   if (!body) {
     const TypeInfo* type = Registry::instance().find("Body2D");
@@ -223,7 +223,7 @@ void Level1Manager::onFirstFrame() {
   // 2. The magnifier slides in.
   Tween::moveTo(Magnifierbg, MagnifierbgPos, 1.0f).ease(Ease::OutBounce).start();
   // 3. The dialogue panel; the badge shows no piece found.
-  GameObject panel = find("DialogueCanvas");
+  SceneObject panel = find("DialogueCanvas");
   HiddenCounter.get<Image>()->setSprite(Counting.at(0));
   // 4. The next-level button waits for the decoration.
   NextButtonLevel = find("nextLevelButton");
@@ -258,7 +258,7 @@ void Level1Manager::onFirstFrame() {
   // 10.
   Loading = false;
   // 11. The banner, only when an ad service exists.
-  if (Ref<Component> ads = findFirstOfTypeName("AdmobAds"))
+  if (Ref<Component> ads = findFirstOfTypeName("AdsService"))
     Engine::current().guarded("Level1Manager: ShowBannerAd", [&] { callMethod(*ads, "ShowBannerAd"); });
   // 12.
   panel.child(0).setActive(true);
@@ -405,7 +405,7 @@ Sequence Level1Manager::LoadSelection2(std::string SceneName) {
 
 void Level1Manager::SoundSwitch() {
   EventSystem* events = EventSystem::current();
-  GameObject button = events ? events->currentSelected() : GameObject{};
+  SceneObject button = events ? events->currentSelected() : SceneObject{};
   Ref<Image> image = button ? button.get<Image>() : Ref<Image>{};
   Ref<AudioSource> music = SoundManager::Instance.alive() ? SoundManager::Instance->bgSound : Ref<AudioSource>{};
   if (isSound) {

@@ -7,7 +7,7 @@
 // files beside this one; the fields they use are all declared here already.
 //
 // Other parts of the game are reached without linking them: the scene loader
-// (`LoadSceneControl`) and the ad service (`AdmobAds`) by their registered type names, called by
+// (`LoadSceneControl`) and the ad service (`AdsService`) by their registered type names, called by
 // method name; the HUD (SoundManager2) and the sound cues (SoundManager) through their Instance,
 // and only when they exist.
 //
@@ -36,36 +36,36 @@ class Level1Manager : public engine::Behaviour {
   static inline engine::Ref<Level1Manager> Instance;
 
   // ---- Fields, in declaration order ("scene": set by the scene, read by code) -------------
-  engine::GameObject Magnifierbg;     // scene: magnifier holder; child 0 is the magnifier
-  engine::GameObject MagnifierbgPos;  // scene: where the holder comes to rest (world)
+  engine::SceneObject Magnifierbg;     // scene: magnifier holder; child 0 is the magnifier
+  engine::SceneObject MagnifierbgPos;  // scene: where the holder comes to rest (world)
   engine::Ref<engine::Text> DialogueText, DialogueText2, DialogueText3;  // the dialogue labels
   engine::Ref<engine::Component> loadCtrl;  // the scene's first LoadSceneControl, found when created
-  engine::GameObject NextButtonLevel;  // "nextLevelButton", found on the first frame
-  engine::GameObject PuzzleButton;     // child 3 of "DialogueCanvas": opens the portrait
+  engine::SceneObject NextButtonLevel;  // "nextLevelButton", found on the first frame
+  engine::SceneObject PuzzleButton;     // child 3 of "DialogueCanvas": opens the portrait
   std::vector<engine::SpriteRef> ShaddedSprites;  // 32 shaded outlines, from "shaddedParts"
   std::vector<engine::SpriteRef> ActualSprites;   // scene: 32 real piece pictures
   std::vector<engine::Ref<engine::Image>> PuzzleImages;  // the portrait's 32 slot images
   bool Loading = false;  // a navigation button started a loader change (stops the HUD timer)
   std::string sceneName;  // the active scene's name, taken on the first frame
   engine::Ref<engine::ParticleEmitter> StarEffect;  // scene: sparkle at each cleaned object
-  engine::GameObject HiddenCounter;  // scene: found-pieces badge picture (an Image)
+  engine::SceneObject HiddenCounter;  // scene: found-pieces badge picture (an Image)
   int counter = 0;                   // pieces found in this visit
   bool isPuzzleComplete = false;     // the fourth piece of this visit is placed
-  engine::GameObject LeftSwitch, RightSwitch;  // scene: the covers; closed at x = -/+4.5, open at -/+14
-  engine::GameObject puzzleWorking;  // scene: the portrait view
+  engine::SceneObject LeftSwitch, RightSwitch;  // scene: the covers; closed at x = -/+4.5, open at -/+14
+  engine::SceneObject puzzleWorking;  // scene: the portrait view
   std::vector<engine::SpriteRef> Counting;  // scene: badge pictures, index = pieces found
-  engine::GameObject GridPos, Grid;  // scene: resting place and object of the tool bar
-  std::vector<engine::GameObject> GridButtons, GridButtonsPos;  // scene: tool buttons, their places
-  engine::GameObject DustBin;                 // scene
-  std::vector<engine::GameObject> Binitems;   // scene: the trash items
+  engine::SceneObject GridPos, Grid;  // scene: resting place and object of the tool bar
+  std::vector<engine::SceneObject> GridButtons, GridButtonsPos;  // scene: tool buttons, their places
+  engine::SceneObject DustBin;                 // scene
+  std::vector<engine::SceneObject> Binitems;   // scene: the trash items
   std::vector<engine::Ref<engine::AudioSource>> SpeakingSound;  // scene: unused by code
   engine::Ref<engine::ParticleEmitter> FullScreenEffect;        // scene
-  std::vector<engine::GameObject> Tools;  // scene: 1 brush, 2 wiper, 3 cloth, 4 optional; 0 unused
+  std::vector<engine::SceneObject> Tools;  // scene: 1 brush, 2 wiper, 3 cloth, 4 optional; 0 unused
   std::vector<int> intList;               // unused by code
-  std::vector<engine::GameObject> Circles;  // the hint circles shown now
+  std::vector<engine::SceneObject> Circles;  // the hint circles shown now
   int BinCounter = 0;
-  std::vector<engine::GameObject> InnerBinItem;  // scene: pictures inside the bin
-  std::vector<engine::GameObject> Dusts;         // scene: the dust spots
+  std::vector<engine::SceneObject> InnerBinItem;  // scene: pictures inside the bin
+  std::vector<engine::SceneObject> Dusts;         // scene: the dust spots
   int NumberOfItems = 8;                         // trash items that finish the trash stage
   engine::Ref<engine::Slider> statusSlider;      // scene: the progress bar
   float fillValue = 0;
@@ -74,35 +74,35 @@ class Level1Manager : public engine::Behaviour {
   engine::Color cl{};
   int dustCounter = 0;
   float BarFinalVaue = 0.05f;
-  std::vector<engine::GameObject> Waters;  // scene: the puddles
+  std::vector<engine::SceneObject> Waters;  // scene: the puddles
   int dustLimit = 21;
   std::string FirstDialogue;   // scene, then code: the line to show next
   std::string FirstDialogue2;  // scene: unused by code
-  engine::GameObject Dialogue;  // child 2 of "DialogueCanvas": the dialogue box
-  engine::GameObject Indication;  // scene: hint pointer
-  std::vector<engine::GameObject> GardenTool;  // scene
+  engine::SceneObject Dialogue;  // child 2 of "DialogueCanvas": the dialogue box
+  engine::SceneObject Indication;  // scene: hint pointer
+  std::vector<engine::SceneObject> GardenTool;  // scene
   bool isLib = false;  // the next line goes on the first label only
   int BinCounter1 = 0;
-  std::vector<engine::GameObject> InnerBinItem1;  // scene
-  engine::GameObject GardenBox;                    // scene
-  engine::GameObject chair, chairShadow, StatueShadow, Statue, flower, flowerShadow;  // scene
-  std::vector<engine::GameObject> VaseFlowers;     // scene
-  engine::GameObject tool1, tool2, tool3;          // scene: garden tool outlines
-  engine::GameObject VaseFlowerShadow1, VaseFlowerShadow2, VaseFlowerShadow3, VaseFlowerShadow4;
+  std::vector<engine::SceneObject> InnerBinItem1;  // scene
+  engine::SceneObject GardenBox;                    // scene
+  engine::SceneObject chair, chairShadow, StatueShadow, Statue, flower, flowerShadow;  // scene
+  std::vector<engine::SceneObject> VaseFlowers;     // scene
+  engine::SceneObject tool1, tool2, tool3;          // scene: garden tool outlines
+  engine::SceneObject VaseFlowerShadow1, VaseFlowerShadow2, VaseFlowerShadow3, VaseFlowerShadow4;
   int vaseFlowerCounter = 0;
-  std::vector<engine::GameObject> GridButtons1, GridButtonsPos1;  // scene: decoration bar
-  engine::GameObject DecoGrid;                                     // scene
-  std::vector<engine::GameObject> SubGrids;                        // scene: option panels
-  engine::GameObject Table, fountain, floor, Bench1, Bench2, chair1, chair2;  // scene
+  std::vector<engine::SceneObject> GridButtons1, GridButtonsPos1;  // scene: decoration bar
+  engine::SceneObject DecoGrid;                                     // scene
+  std::vector<engine::SceneObject> SubGrids;                        // scene: option panels
+  engine::SceneObject Table, fountain, floor, Bench1, Bench2, chair1, chair2;  // scene
   engine::SpriteRef Glow, simple;  // scene: chosen and plain slot frame pictures
   bool DoubleDialogue = false;     // set for some lines; no visible effect
-  engine::GameObject FlowEffect;   // child 0 of Grid, taken when created
+  engine::SceneObject FlowEffect;   // child 0 of Grid, taken when created
   engine::SpriteRef SoundOn, SoundOff;  // scene: music button icons
   bool isSound = false;  // what the music button does on its next click
   std::vector<std::string> wordsArray;  // the characters of the current line, one each
   engine::ClipRef Audio;                // the voice clip of the current line
   engine::Ref<engine::Text> Time1, Time2, Time3, Coin1, Coin2, Coin3;  // scene: reward card
-  engine::GameObject GameDonePop, Portrait;                           // scene
+  engine::SceneObject GameDonePop, Portrait;                           // scene
 
   // Seconds the line stays up after its clip; cover positions (world x); portrait slots.
   static constexpr float kLineHoldSeconds = 1.2f;
@@ -152,17 +152,17 @@ class Level1Manager : public engine::Behaviour {
   void PuzzleOn();   // opens the portrait for viewing
   void PuzzleOff();  // closes it
   // Highlights `temp`'s frame in its bar with Glow and moves FlowEffect onto it.
-  void ApplyGlow(engine::GameObject temp);
+  void ApplyGlow(engine::SceneObject temp);
 
   // ---- Portrait search (level1_manager_search.cpp) -----------------------------------------
   // A hidden piece was tapped, or the magnifier touched it 1 s ago: it spins and flies to the
   // badge, then DestroyHidden counts it.
-  void Founded(engine::GameObject foundedObj);
+  void Founded(engine::SceneObject foundedObj);
   // Timed sequence, one per found piece: counts it after 0.7 s; the fourth opens the portrait
   // behind the covers and brings in the loose pieces.
-  engine::Sequence DestroyHidden(engine::GameObject temp);
+  engine::Sequence DestroyHidden(engine::SceneObject temp);
   // Loose piece `temp1` landed on its slot `temp`: stores the piece's flag, sparkles, counts.
-  void PieceMatch(engine::GameObject temp, engine::GameObject temp1);
+  void PieceMatch(engine::SceneObject temp, engine::SceneObject temp1);
   // Timed sequence, one per placed piece: the fourth completes the room's share of the
   // portrait ("SliderVal" + 1, the room's flag) and brings in the tool bar.
   engine::Sequence PiecesCounter();
@@ -176,15 +176,15 @@ class Level1Manager : public engine::Behaviour {
   void Bin();
   // Trash item `obj` touched the bin `collision`: it flies in, is counted, and the last one
   // (NumberOfItems) opens the dust stage.
-  void BinItem(engine::GameObject obj, engine::GameObject collision);
+  void BinItem(engine::SceneObject obj, engine::SceneObject collision);
   // Garden tool `obj` touched the garden box `collision`: the third one opens the next stage.
-  void BinItem1(engine::GameObject obj, engine::GameObject collision);
+  void BinItem1(engine::SceneObject obj, engine::SceneObject collision);
   // Starts DisapperaGrid (bound from scenes or called by the second-stage controller).
   void GridDissappear();
   // Timed sequences of the stages above (game time).
-  engine::Sequence destroyBin(engine::GameObject obj, engine::GameObject collision);
+  engine::Sequence destroyBin(engine::SceneObject obj, engine::SceneObject collision);
   engine::Sequence BinDelay();
-  engine::Sequence destroyBin1(engine::GameObject obj, engine::GameObject collision);
+  engine::Sequence destroyBin1(engine::SceneObject obj, engine::SceneObject collision);
   engine::Sequence BinDelay1();
   engine::Sequence DisapperaGrid();
   // ---- end of trash and garden tools -------------------------------------------------------
@@ -193,14 +193,14 @@ class Level1Manager : public engine::Behaviour {
   // step while it lasts: the bar creeps towards BarFinalVaue, the spot fades (0.5 % a call for
   // dust, 0.7 % for puddles and cloth) and, once its alpha is 0.4 or less, it sparkles, goes and
   // counts; the last spot of the stage ends it and offers the next tool.
-  void DustCollider(engine::GameObject dust, engine::GameObject brush);
-  void waterCollider(engine::GameObject dust, engine::GameObject obj);
-  void ClothCollider(engine::GameObject dust, engine::GameObject obj);
+  void DustCollider(engine::SceneObject dust, engine::SceneObject brush);
+  void waterCollider(engine::SceneObject dust, engine::SceneObject obj);
+  void ClothCollider(engine::SceneObject dust, engine::SceneObject obj);
   // Hint circles: showCircless shows child 0 of each entry; showCircless2 shows cloth spots
   // (their own circles) with four random pulses, stopped after 3 s, and three more every 10 s
   // from 6 s on (ShowCirclesAgain2) until the stage ends.
-  void showCircless(const std::vector<engine::GameObject>& tempArray);
-  void showCircless2(const std::vector<engine::GameObject>& tempArray);
+  void showCircless(const std::vector<engine::SceneObject>& tempArray);
+  void showCircless2(const std::vector<engine::SceneObject>& tempArray);
   void stopCircles2();
   void ShowCirclesAgain2();
   void stopCircles();        // hides every circle still there
@@ -215,7 +215,7 @@ class Level1Manager : public engine::Behaviour {
 
  private:
   // Wipes `spot` once; true when it is done (sparkled, destroyed, counted, the bar moved on).
-  bool wipeSpot(engine::GameObject spot, float fade, float barStep, engine::GameObject circle,
+  bool wipeSpot(engine::SceneObject spot, float fade, float barStep, engine::SceneObject circle,
                 engine::Ref<engine::AudioSource> sound);
   void showBar(float value);
   void endDustStage();

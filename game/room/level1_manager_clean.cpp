@@ -29,7 +29,7 @@ Ref<AudioSource> cue(Ref<AudioSource> SoundManager::*which) {
 }
 
 // The tool is used up: its collider goes, it glides back to its slot and cannot be dragged.
-void retireTool(GameObject tool) {
+void retireTool(SceneObject tool) {
   if (!tool) return;
   setCollider(tool, false);
   if (Ref<ItemsDrag> drag = tool.get<ItemsDrag>()) {
@@ -38,7 +38,7 @@ void retireTool(GameObject tool) {
   }
 }
 
-void setAnimation(GameObject object, bool on) {
+void setAnimation(SceneObject object, bool on) {
   if (!object) return;
   if (Ref<Animation> animation = object.get<Animation>()) animation->setEnabled(on);
 }
@@ -51,8 +51,8 @@ void burstOfWords() {
   if (Ref<Component> words = findFirstOfTypeName("WordsGenrator")) callMethod(*words, "Genrate");
 }
 
-GameObject tool(const std::vector<GameObject>& Tools, std::size_t entry) {
-  return entry < Tools.size() ? Tools[entry] : GameObject{};
+SceneObject tool(const std::vector<SceneObject>& Tools, std::size_t entry) {
+  return entry < Tools.size() ? Tools[entry] : SceneObject{};
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ void Level1Manager::showBar(float value) {
   if (statusSlider) statusSlider->setValue(value);
 }
 
-bool Level1Manager::wipeSpot(GameObject spot, float fade, float barStep, GameObject circle, Ref<AudioSource> sound) {
+bool Level1Manager::wipeSpot(SceneObject spot, float fade, float barStep, SceneObject circle, Ref<AudioSource> sound) {
   if (!spot) return false;
   // 1. The bar creeps towards its target.
   fillValue = fillValue + (BarFinalVaue - fillValue) * std::clamp(SliderSpeed, 0.0f, 1.0f);
@@ -82,7 +82,7 @@ bool Level1Manager::wipeSpot(GameObject spot, float fade, float barStep, GameObj
   // 4. Faint enough: it is clean.
   if (alphaValue > kDoneAlpha) return false;
   if (StarEffect) {
-    StarEffect->gameObject().setPosition(spot.position());
+    StarEffect->object().setPosition(spot.position());
     StarEffect->play();
   }
   playCue(&SoundManager::pastSound);
@@ -97,25 +97,25 @@ bool Level1Manager::wipeSpot(GameObject spot, float fade, float barStep, GameObj
   return true;
 }
 
-void Level1Manager::DustCollider(GameObject dust, GameObject brush) {
+void Level1Manager::DustCollider(SceneObject dust, SceneObject brush) {
   (void)brush;
   const bool dining = sceneName == "DiningRoom";
-  GameObject circle = dust && dust.childCount() > 0 ? dust.child(0) : GameObject{};
+  SceneObject circle = dust && dust.childCount() > 0 ? dust.child(0) : SceneObject{};
   if (!wipeSpot(dust, kDustFade, dining ? kDiningDustBarStep : kDustBarStep, circle, cue(&SoundManager::DustSound)))
     return;
   if (dining) dustLimit = kDiningDustLimit;
   if (dustCounter >= dustLimit) endDustStage();
 }
 
-void Level1Manager::waterCollider(GameObject dust, GameObject obj) {
+void Level1Manager::waterCollider(SceneObject dust, SceneObject obj) {
   (void)obj;
   // A puddle may have no hint circle.
-  GameObject circle = dust && dust.childCount() > 0 ? dust.child(0) : GameObject{};
+  SceneObject circle = dust && dust.childCount() > 0 ? dust.child(0) : SceneObject{};
   if (!wipeSpot(dust, kWaterFade, kWaterBarStep, circle, cue(&SoundManager::waterSound))) return;
   if (dustCounter >= kPuddles) endWaterStage();
 }
 
-void Level1Manager::ClothCollider(GameObject dust, GameObject obj) {
+void Level1Manager::ClothCollider(SceneObject dust, SceneObject obj) {
   (void)obj;
   // Cloth dust is its own hint circle.
   if (!wipeSpot(dust, kClothFade, kClothBarStep, dust, cue(&SoundManager::DustSound))) return;
@@ -130,7 +130,7 @@ void Level1Manager::endDustStage() {
   burstOfWords();
   showBar(0);
   // 2. The brush is done.
-  GameObject brush = tool(Tools, 1);
+  SceneObject brush = tool(Tools, 1);
   retireTool(brush);
   setAnimation(brush, false);
   // 3.
@@ -138,17 +138,17 @@ void Level1Manager::endDustStage() {
   dustCounter = 0;
   BarFinalVaue = 0.1f;
   // 4. The wiper is offered.
-  if (GameObject wiper = tool(Tools, 2)) {
+  if (SceneObject wiper = tool(Tools, 2)) {
     setAnimation(wiper, true);
     setCollider(wiper, true);
     ApplyGlow(wiper);
   }
   // 5. Any dust left is put away.
-  for (GameObject dust : Dusts)
+  for (SceneObject dust : Dusts)
     if (dust) dust.setActive(false);
   // 6. The puddles open.
-  for (GameObject water : Waters) setCollider(water, true);
-  cancelInvoke("ShowCirclesAgain");
+  for (SceneObject water : Waters) setCollider(water, true);
+  cancelDelayedCalls("ShowCirclesAgain");
   showCircless(Waters);
 }
 
@@ -159,7 +159,7 @@ void Level1Manager::endWaterStage() {
   // 2. The wiper is done.
   retireTool(tool(Tools, 2));
   // 3. The cloth is offered, pulsing.
-  if (GameObject cloth = tool(Tools, 3)) {
+  if (SceneObject cloth = tool(Tools, 3)) {
     setCollider(cloth, true);
     setHelper(cloth, "ScaleHelper2", true);
     ApplyGlow(cloth);
@@ -170,16 +170,16 @@ void Level1Manager::endWaterStage() {
   BarFinalVaue = kClothBarStep;
   showBar(0);
   // 5.
-  cancelInvoke("ShowCirclesAgain");
-  cancelInvoke();
+  cancelDelayedCalls("ShowCirclesAgain");
+  cancelDelayedCalls();
   // 6. The cloth dust opens.
-  std::vector<GameObject> cloths = findAllWithTag("ClothDust");
-  for (GameObject c : cloths) {
+  std::vector<SceneObject> cloths = findAllWithTag("ClothDust");
+  for (SceneObject c : cloths) {
     c.setActive(true);
     setCollider(c, true);
   }
   showCircless2(cloths);
-  for (GameObject c : cloths)
+  for (SceneObject c : cloths)
     if (c) c.setActive(true);
   // 7. Four rooms say how it looks now.
   if (sceneName == "Terrace" || sceneName == "LivingRoom" || sceneName == "Kitchen" || sceneName == "WashRoom") {
@@ -204,9 +204,9 @@ void Level1Manager::endClothStage() {
   awardCoins();
   burstOfWords();
   // 2.
-  cancelInvoke("ShowCirclesAgain2");
+  cancelDelayedCalls("ShowCirclesAgain2");
   // 3. The cloth's pulse is over for good.
-  GameObject cloth = tool(Tools, 3);
+  SceneObject cloth = tool(Tools, 3);
   if (cloth)
     for (Component* c : cloth.components())
       if (c->type().name == "ScaleHelper2") {
@@ -217,7 +217,7 @@ void Level1Manager::endClothStage() {
   // 4. The cloth is done.
   retireTool(cloth);
   // 5. The room's second cleaning stage, when it has one.
-  if (GameObject next = tool(Tools, 4)) {
+  if (SceneObject next = tool(Tools, 4)) {
     setCollider(next, true);
     setAnimation(next, true);
     ApplyGlow(next);
@@ -238,8 +238,8 @@ void Level1Manager::endClothStage() {
   }
   // 8. The bar's work is done.
   fillValue = 0;
-  if (statusSlider) statusSlider->gameObject().setActive(false);
-  cancelInvoke("ShowCirclesAgain");
+  if (statusSlider) statusSlider->object().setActive(false);
+  cancelDelayedCalls("ShowCirclesAgain");
 }
 
 void Level1Manager::callSecondStage(std::string_view method) {
@@ -250,19 +250,19 @@ void Level1Manager::callSecondStage(std::string_view method) {
 
 // ---- Hint circles ---------------------------------------------------------------------------
 
-void Level1Manager::showCircless(const std::vector<GameObject>& tempArray) {
+void Level1Manager::showCircless(const std::vector<SceneObject>& tempArray) {
   Circles.clear();
   // An entry without a child ends the list quietly.
-  for (GameObject o : tempArray) {
+  for (SceneObject o : tempArray) {
     if (!o || o.childCount() == 0) break;
     Circles.push_back(o.child(0));
   }
-  for (GameObject c : Circles) c.setActive(true);
+  for (SceneObject c : Circles) c.setActive(true);
 }
 
-void Level1Manager::showCircless2(const std::vector<GameObject>& tempArray) {
+void Level1Manager::showCircless2(const std::vector<SceneObject>& tempArray) {
   Circles.clear();
-  for (GameObject o : tempArray) {
+  for (SceneObject o : tempArray) {
     if (!o) continue;
     Circles.push_back(o);
     o.setActive(true);
@@ -274,22 +274,22 @@ void Level1Manager::showCircless2(const std::vector<GameObject>& tempArray) {
     setHelper(Circles[r], "ScaleHelper2", true);
     if (i < n && Circles[i]) Circles[i].setActive(true);
   }
-  for (GameObject c : Circles)
+  for (SceneObject c : Circles)
     if (c) c.setActive(true);
-  invoke("stopCircles2", 3.0f);
-  invokeRepeating("ShowCirclesAgain2", 6.0f, 10.0f);
-  for (GameObject c : Circles)
+  callLater("stopCircles2", 3.0f);
+  callRepeating("ShowCirclesAgain2", 6.0f, 10.0f);
+  for (SceneObject c : Circles)
     if (c) c.setActive(true);
 }
 
 void Level1Manager::stopCircles2() {
   if (!Circles.empty())
-    for (GameObject c : Circles)
+    for (SceneObject c : Circles)
       if (c) {
         setHelper(c, "ScaleHelper2", false);
         c.setActive(true);
       }
-  for (GameObject c : Circles)
+  for (SceneObject c : Circles)
     if (c) c.setActive(true);
 }
 
@@ -297,18 +297,18 @@ void Level1Manager::ShowCirclesAgain2() {
   if (!Circles.empty()) {
     const int n = static_cast<int>(Circles.size());
     for (int i = 0; i < 3; ++i) {
-      GameObject c = Circles[random::range(0, n)];
+      SceneObject c = Circles[random::range(0, n)];
       if (!c) continue;
       setHelper(c, "ScaleHelper2", true);
       c.setActive(true);
     }
   }
-  for (GameObject c : Circles)
+  for (SceneObject c : Circles)
     if (c) c.setActive(true);
 }
 
 void Level1Manager::stopCircles() {
-  for (GameObject c : Circles)
+  for (SceneObject c : Circles)
     if (c) c.setActive(false);
 }
 
@@ -316,7 +316,7 @@ void Level1Manager::ShowCirclesAgain() {
   if (Circles.empty()) return;
   const int n = static_cast<int>(Circles.size());
   for (int i = 0; i < 3; ++i)
-    if (GameObject c = Circles[random::range(0, n)]) c.setActive(true);
+    if (SceneObject c = Circles[random::range(0, n)]) c.setActive(true);
 }
 
 }  // namespace game

@@ -18,10 +18,10 @@ using namespace engine;
 namespace {
 
 // "shaddedParts" only holds pictures, so it may sit inactive in a scene: look there too.
-GameObject findShadedParts() {
-  if (GameObject found = find("shaddedParts")) return found;
-  for (GameObject root : Engine::current().roots())
-    if (GameObject found = findInTree(root, "shaddedParts")) return found;
+SceneObject findShadedParts() {
+  if (SceneObject found = find("shaddedParts")) return found;
+  for (SceneObject root : Engine::current().roots())
+    if (SceneObject found = findInTree(root, "shaddedParts")) return found;
   return {};
 }
 
@@ -29,7 +29,7 @@ GameObject findShadedParts() {
 constexpr int kFirstLoosePiece = 3;
 constexpr int kLastLoosePiece = 6;
 
-void showLoosePieces(GameObject board, bool shown) {
+void showLoosePieces(SceneObject board, bool shown) {
   for (int i = kFirstLoosePiece; i <= kLastLoosePiece; ++i) board.child(i).setActive(shown);
 }
 
@@ -42,13 +42,13 @@ void showHudTotals(bool shown) {
 }  // namespace
 
 void Level1Manager::restorePortrait() {
-  GameObject board = puzzleWorking.child(0);
+  SceneObject board = puzzleWorking.child(0);
   // The loose pieces keep still until the portrait opens.
   if (!isPuzzleComplete)
     for (int i = kFirstLoosePiece; i <= kLastLoosePiece; ++i)
       if (Ref<Animation> wobble = board.child(i).get<Animation>()) wobble->setEnabled(false);
-  GameObject slots = board.child(2).child(0);
-  GameObject shaded = findShadedParts();
+  SceneObject slots = board.child(2).child(0);
+  SceneObject shaded = findShadedParts();
   if (!shaded) throw EngineError("no object \"shaddedParts\" in the scene");
   PuzzleImages.assign(kPortraitSlots, {});
   ShaddedSprites.assign(kPortraitSlots, {});
@@ -67,7 +67,7 @@ void Level1Manager::restorePortrait() {
 void Level1Manager::showProgressMarks() {
   // A store that counts more finished rooms than there are marks is logged; set-up goes on.
   Engine::current().guarded("Level1Manager: portrait marks", [&] {
-    GameObject marks = puzzleWorking.child(2);
+    SceneObject marks = puzzleWorking.child(2);
     const int finished = store().getInt(progress::kSliderVal.name, progress::kSliderVal.defaultValue);
     for (int i = 0; i < finished; ++i) marks.child(i).setActive(true);
   });
@@ -79,7 +79,7 @@ Sequence Level1Manager::showGrid() {
   if (SoundManager2::Instance.alive()) SoundManager2::Instance->Tip.setActive(false);
   Magnifierbg.setActive(false);
   HiddenCounter.get<Image>()->setSprite(Counting.back());
-  for (GameObject hidden : findAllWithTag("HiddenObj")) hidden.setActive(false);
+  for (SceneObject hidden : findAllWithTag("HiddenObj")) hidden.setActive(false);
   // 2.
   co_await wait(0.1f);
   // 3. The portrait button, the badge and the totals come back; the bar drops in.
@@ -107,12 +107,12 @@ void Level1Manager::PuzzleOn() {
 void Level1Manager::PuzzleOff() {
   PuzzleButton.get<Image>()->setEnabled(true);
   showHudTotals(true);
-  if (GameObject adverts = find("CanvasAdds")) adverts.child(1).setActive(true);
+  if (SceneObject adverts = find("CanvasAdds")) adverts.child(1).setActive(true);
   puzzleWorking.setActive(false);
   if (!isPuzzleComplete) showLoosePieces(puzzleWorking.child(0), true);
   puzzleWorking.child(1).setActive(false);
 }
 
-void Level1Manager::ApplyGlow(GameObject temp) { SlotHighlight::ApplyGlow(temp, Glow, simple, FlowEffect); }
+void Level1Manager::ApplyGlow(SceneObject temp) { SlotHighlight::ApplyGlow(temp, Glow, simple, FlowEffect); }
 
 }  // namespace game

@@ -35,30 +35,30 @@ void showHudTotals(bool shown) {
   SoundManager2::Instance->TotalTime.setActive(shown);
 }
 
-void setButtonInteractable(GameObject object, bool on) {
+void setButtonInteractable(SceneObject object, bool on) {
   if (Ref<Button> button = object.get<Button>()) button->interactable = on;
 }
 
 // The spin (Rotate) and the pulse (ScaleHelper2) belong to the presentation helpers; they are
 // reached by their registered names. Raises when the object has none.
-Component& helperOn(GameObject object, std::string_view typeName) {
+Component& helperOn(SceneObject object, std::string_view typeName) {
   for (Component* c : object.components())
     if (c->type().name == typeName) return *c;
   throw EngineError("\"" + object.name() + "\" has no " + std::string(typeName));
 }
 
-void moveCovers(GameObject left, GameObject right, float x) {
+void moveCovers(SceneObject left, SceneObject right, float x) {
   Tween::moveTo(left, Vec3{-x, 0, 0}, 0.5f).start();
   Tween::moveTo(right, Vec3{x, 0, 0}, 0.5f).start();
 }
 
-void playAnimation(GameObject piece) {
+void playAnimation(SceneObject piece) {
   if (Ref<Animation> animation = piece.get<Animation>()) animation->play();
 }
 
 }  // namespace
 
-void Level1Manager::Founded(GameObject foundedObj) {
+void Level1Manager::Founded(SceneObject foundedObj) {
   // 1. A missing part (no child 0, no spin) is logged and the piece still flies.
   try {
     playCue(&SoundManager::dragSound);
@@ -73,8 +73,8 @@ void Level1Manager::Founded(GameObject foundedObj) {
   startSequence(DestroyHidden(foundedObj), "DestroyHidden");
 }
 
-Sequence Level1Manager::DestroyHidden(GameObject temp) {
-  GameObject badge = HiddenCounter.parent();
+Sequence Level1Manager::DestroyHidden(SceneObject temp) {
+  SceneObject badge = HiddenCounter.parent();
   // 1. and 2. The piece is counted; a face missing from Counting keeps the old one, and the piece.
   co_await wait(0.7f);
   counter = counter + 1;
@@ -101,7 +101,7 @@ Sequence Level1Manager::DestroyHidden(GameObject temp) {
   closeCovers();
   // 7. and 8. Behind the covers the portrait opens, its loose pieces still hidden.
   co_await wait(1.0f);
-  GameObject board = puzzleWorking.child(0);
+  SceneObject board = puzzleWorking.child(0);
   badge.setActive(false);
   Magnifierbg.setActive(false);
   puzzleWorking.setActive(true);
@@ -114,7 +114,7 @@ Sequence Level1Manager::DestroyHidden(GameObject temp) {
   co_await wait(0.5f);
   // 10. The loose pieces come in and start their animations one after another.
   for (int i = kLastLoosePiece; i >= kFirstLoosePiece; --i) {
-    GameObject piece = board.child(i);
+    SceneObject piece = board.child(i);
     Vec3 p = piece.position();
     piece.setPosition({p.x, p.y, kLoosePieceZ});
   }
@@ -132,7 +132,7 @@ Sequence Level1Manager::DestroyHidden(GameObject temp) {
   playAnimation(board.child(6));
 }
 
-void Level1Manager::PieceMatch(GameObject temp, GameObject temp1) {
+void Level1Manager::PieceMatch(SceneObject temp, SceneObject temp1) {
   Ref<Image> picture = temp1 ? temp1.get<Image>() : Ref<Image>{};
   if (!picture) {
     log::error("Level1Manager.PieceMatch: the placed piece has no picture; nothing is stored");
@@ -140,7 +140,7 @@ void Level1Manager::PieceMatch(GameObject temp, GameObject temp1) {
   }
   store().setInt(picture->spriteName(), progress::kFlagSet);
   if (StarEffect) {
-    StarEffect.gameObject().setPosition(temp.position());
+    StarEffect.object().setPosition(temp.position());
     StarEffect->play();
   }
   startSequence(PiecesCounter(), "PiecesCounter");

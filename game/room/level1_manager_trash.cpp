@@ -20,12 +20,12 @@ using namespace engine;
 
 namespace {
 
-void setSortingOrder(GameObject object, int order) {
+void setSortingOrder(SceneObject object, int order) {
   if (Ref<SpriteRenderer> sprite = object.get<SpriteRenderer>()) sprite->order = order;
 }
 
 // The object stops reacting to the finger and is not sent home any more.
-void retire(GameObject obj) {
+void retire(SceneObject obj) {
   setCollider(obj, false);
   if (Ref<ItemsDrag> drag = obj.get<ItemsDrag>()) {
     drag->isDone = false;
@@ -37,16 +37,16 @@ void retire(GameObject obj) {
 
 void Level1Manager::Bin() {
   if (StarEffect) {
-    if (DustBin) StarEffect->gameObject().setPosition(DustBin.position());
+    if (DustBin) StarEffect->object().setPosition(DustBin.position());
     StarEffect->play();
   }
   playCue(&SoundManager::workdone);
-  for (GameObject item : Binitems) setCollider(item, true);
+  for (SceneObject item : Binitems) setCollider(item, true);
   if (DustBin) DustBin.setActive(true);
   showCircless(Binitems);
 }
 
-void Level1Manager::BinItem(GameObject obj, GameObject collision) {
+void Level1Manager::BinItem(SceneObject obj, SceneObject collision) {
   if (!obj || !collision) return;
   playCue(&SoundManager::pastSound);
   retire(obj);
@@ -54,7 +54,7 @@ void Level1Manager::BinItem(GameObject obj, GameObject collision) {
   startSequence(destroyBin(obj, collision), "destroyBin");
 }
 
-Sequence Level1Manager::destroyBin(GameObject obj, GameObject collision) {
+Sequence Level1Manager::destroyBin(SceneObject obj, SceneObject collision) {
   if (DustBin)
     if (Ref<Animation> animation = DustBin.get<Animation>()) animation->play();
   co_await wait(0.7f);
@@ -82,15 +82,15 @@ Sequence Level1Manager::destroyBin(GameObject obj, GameObject collision) {
 
   if (BinCounter >= NumberOfItems) {
     playCue(&SoundManager::workdone);
-    cancelInvoke("ShowCirclesAgain");
+    cancelDelayedCalls("ShowCirclesAgain");
     if (FullScreenEffect) FullScreenEffect->play();
     if (Tools.size() > 1 && Tools[1]) {
       setCollider(Tools[1], true);
       if (Ref<Animation> animation = Tools[1].get<Animation>()) animation->setEnabled(true);
       ApplyGlow(Tools[1]);
     }
-    if (statusSlider) statusSlider->gameObject().setActive(true);
-    for (GameObject dust : Dusts) setCollider(dust, true);
+    if (statusSlider) statusSlider->object().setActive(true);
+    for (SceneObject dust : Dusts) setCollider(dust, true);
     showCircless(Dusts);
     startSequence(BinDelay(), "BinDelay");
   }
@@ -107,7 +107,7 @@ Sequence Level1Manager::DisapperaGrid() {
   co_await wait(2.0f);
   if (Grid && GridPos) Tween::moveTo(Grid, GridPos.position() + Vec3{0, -10, 0}, 1.0f).start();
   if (GardenBox && GardenBox.childCount() > 0) GardenBox.child(0).setActive(true);
-  for (GameObject tool : GardenTool) {
+  for (SceneObject tool : GardenTool) {
     setCollider(tool, true);
     setHelper(tool, "MoveHelperGen", true);
   }
@@ -124,7 +124,7 @@ Sequence Level1Manager::DisapperaGrid() {
   }
 }
 
-void Level1Manager::BinItem1(GameObject obj, GameObject collision) {
+void Level1Manager::BinItem1(SceneObject obj, SceneObject collision) {
   if (!obj || !collision) return;
   playCue(&SoundManager::pastSound);
   if (GardenBox && GardenBox.childCount() > 0) GardenBox.child(0).setActive(false);
@@ -132,14 +132,14 @@ void Level1Manager::BinItem1(GameObject obj, GameObject collision) {
   // The tool's outline showed while it was held; with its dragging switched off the release that
   // would hide it never comes, so it goes now.
   const std::string name = obj.name();
-  setRenderer(name == "GardenTool1" ? tool1 : name == "GardenTool2" ? tool2 : name == "GardenTool3" ? tool3 : GameObject{},
+  setRenderer(name == "GardenTool1" ? tool1 : name == "GardenTool2" ? tool2 : name == "GardenTool3" ? tool3 : SceneObject{},
               false);
   setSortingOrder(obj, sceneName == "BedRoom" ? 12 : -27);
   Tween::moveTo(obj, collision.position() + Vec3{0, 0.1f, 0}, 0.5f).start();
   startSequence(destroyBin1(obj, collision), "destroyBin1");
 }
 
-Sequence Level1Manager::destroyBin1(GameObject obj, GameObject collision) {
+Sequence Level1Manager::destroyBin1(SceneObject obj, SceneObject collision) {
   co_await wait(0.7f);
   if (!obj || !collision) co_return;
   setSortingOrder(obj, -31);  // behind the box
@@ -147,7 +147,7 @@ Sequence Level1Manager::destroyBin1(GameObject obj, GameObject collision) {
   Tween::scaleTo(obj, {0.3f, 0.3f, 0.3f}, 0.4f).start();
   Tween::moveTo(obj, collision.position(), 0.5f).start();
   if (StarEffect) {
-    StarEffect->gameObject().setPosition(collision.position());
+    StarEffect->object().setPosition(collision.position());
     StarEffect->play();
   }
   const std::string name = obj.name();
@@ -157,7 +157,7 @@ Sequence Level1Manager::destroyBin1(GameObject obj, GameObject collision) {
   if (BinCounter1 < static_cast<int>(InnerBinItem1.size())) {
     int entry = name == "GardenTool1" ? 0 : name == "GardenTool2" ? 1 : name == "GardenTool3" ? 2 : -1;
     if (entry >= 0 && InnerBinItem1[entry]) {
-      GameObject inner = InnerBinItem1[entry];
+      SceneObject inner = InnerBinItem1[entry];
       if (Ref<SpriteRenderer> sprite = inner.get<SpriteRenderer>()) {
         sprite->setEnabled(true);
         sprite->color = Color::white();

@@ -17,7 +17,7 @@ void PuzzleManager::onFirstFrame() { startSequence(showPieces(), "showPieces"); 
 
 Sequence PuzzleManager::showPieces() {
   co_await wait(1.0f);
-  for (GameObject piece : FoundPieces) {
+  for (SceneObject piece : FoundPieces) {
     if (piece)
       if (Ref<Animation> animation = piece.get<Animation>()) animation->play();
     co_await wait(0.5f);

@@ -10,7 +10,7 @@ namespace game {
 
 class PuzzleManager : public engine::Behaviour {
   ENGINE_COMPONENT(PuzzleManager)
-  std::vector<engine::GameObject> FoundPieces;  // scene: each with an Animation
+  std::vector<engine::SceneObject> FoundPieces;  // scene: each with an Animation
 
   void onFirstFrame() override;
   // Timed sequence started on the first frame.

@@ -8,13 +8,13 @@ namespace game {
 
 using namespace engine;
 
-void SlotHighlight::ApplyGlow(GameObject temp, const SpriteRef& Glow, const SpriteRef& simple, GameObject FlowEffect) {
+void SlotHighlight::ApplyGlow(SceneObject temp, const SpriteRef& Glow, const SpriteRef& simple, SceneObject FlowEffect) {
   if (!temp.alive()) {
     log::error("ApplyGlow: the chosen object is gone");
     return;
   }
-  const GameObject frame = temp.parent();
-  const GameObject bar = frame ? frame.parent() : GameObject{};
+  const SceneObject frame = temp.parent();
+  const SceneObject bar = frame ? frame.parent() : SceneObject{};
   if (!bar) {
     log::error("ApplyGlow: \"" + temp.name() + "\" is not in a slot frame of a bar");
     return;
@@ -34,7 +34,7 @@ void SlotHighlight::ApplyGlow(GameObject temp, const SpriteRef& Glow, const Spri
 
   // 3. Every frame plain, the two markers aside.
   for (int i = 0; i < bar.childCount(); ++i) {
-    const GameObject child = bar.child(i);
+    const SceneObject child = bar.child(i);
     if (child.name() == "ButtonPos" || child.name() == "tickButton") continue;
     if (Ref<Image> image = child.get<Image>()) image->setSprite(simple);
   }

@@ -6,7 +6,7 @@
 // frame of its bar plain, and brings the flow effect (a small sparkle that follows the choice)
 // onto the chosen frame, drawn behind the bar's other children. The room controllers keep the
 // two frame pictures and the flow effect and call this with them.
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 #include "engine/render/sprite.h"
 
 namespace game {
@@ -20,8 +20,8 @@ class SlotHighlight {
   // frame's world position; pass an empty handle to highlight without it. Calling it again on
   // the same object changes nothing. An object that is gone or not inside a bar logs one line
   // and changes nothing. Main thread, any time the objects exist.
-  static void ApplyGlow(engine::GameObject temp, const engine::SpriteRef& Glow, const engine::SpriteRef& simple,
-                        engine::GameObject FlowEffect);
+  static void ApplyGlow(engine::SceneObject temp, const engine::SpriteRef& Glow, const engine::SpriteRef& simple,
+                        engine::SceneObject FlowEffect);
 };
 
 }  // namespace game

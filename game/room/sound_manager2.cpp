@@ -74,19 +74,19 @@ std::string SoundManager2::formatTimer(double seconds) {
 void SoundManager2::onCreate() {
   if (Instance.alive() && Instance.get() != this) {
     // Nothing of the copy may run or draw, so it goes now.
-    destroyNow(gameObject());
+    destroyNow(object());
     return;
   }
-  gameObject().setParent(GameObject{});
+  object().setParent(SceneObject{});
   Instance = Ref<SoundManager2>(this);
-  keepAcrossLoads(gameObject());
-  gameObject().child(0).get<Canvas>()->setCamera(Ref<Camera>(Camera::main()));
-  GameObject self = gameObject();
+  keepAcrossLoads(object());
+  object().child(0).get<Canvas>()->setCamera(Ref<Camera>(Camera::main()));
+  SceneObject self = object();
   Tip = findInTree(self, "Tip");
   TotalTime = findInTree(self, "TotalTime");
   TotalCoins = findInTree(self, "TotalCoins");
   auto label = [self](const char* name) {
-    GameObject g = findInTree(self, name);
+    SceneObject g = findInTree(self, name);
     return g ? g.get<Text>() : Ref<Text>{};
   };
   Coins = label("Coin");
@@ -100,9 +100,9 @@ void SoundManager2::onCreate() {
 }
 
 void SoundManager2::onFirstFrame() {
-  GameObject self = gameObject();
+  SceneObject self = object();
   auto source = [self](const char* name) {
-    GameObject g = findInTree(self, name);
+    SceneObject g = findInTree(self, name);
     return g ? g.get<AudioSource>() : Ref<AudioSource>{};
   };
   terraceFirst = source("TerraceFirst");
@@ -187,12 +187,12 @@ void SoundManager2::UpdateCoins() { startSequence("CoinsGen"); }
 
 Sequence SoundManager2::CoinsGen() {
   for (int i = 0; i < CoinPrefabe.childCount(); ++i) {
-    GameObject coin = CoinPrefabe.child(i);
+    SceneObject coin = CoinPrefabe.child(i);
     // CoinDeActivate switched the coin's picture off after the last award; playing the coin
     // shows it again.
     if (Ref<SpriteRenderer> picture = coin.get<SpriteRenderer>()) picture->setEnabled(true);
     // The coin's Animation is played by its method name, like an animation event would.
-    engine::sendMessage(coin, "Play");
+    engine::callByName(coin, "Play");
     // Each coin rings from the start, also while the last one still sounds.
     CoinsSound->stop();
     CoinsSound->play();

@@ -22,9 +22,9 @@ class SoundManager2 : public engine::Behaviour {
   static inline engine::Ref<SoundManager2> Instance;
 
   // Found when created (the object name in the comment).
-  engine::GameObject Tip;             // "Tip": shown for 4 s when a room starts
-  engine::GameObject TotalTime;       // "TotalTime": the timer panel
-  engine::GameObject TotalCoins;      // "TotalCoins": the coin-total panel
+  engine::SceneObject Tip;             // "Tip": shown for 4 s when a room starts
+  engine::SceneObject TotalTime;       // "TotalTime": the timer panel
+  engine::SceneObject TotalCoins;      // "TotalCoins": the coin-total panel
   engine::Ref<engine::Text> Coins;    // "Coin", "Coin1", "Coin2": three copies of the total
   engine::Ref<engine::Text> Coins1;
   engine::Ref<engine::Text> Coins2;
@@ -46,9 +46,9 @@ class SoundManager2 : public engine::Behaviour {
   engine::Ref<engine::Text> TimeText2;
   std::string timerFormatted;           // the last timer text
   double t = 0;                         // the last timer value, seconds
-  engine::GameObject obj1;              // scene fields: hidden while the home screen is up
-  engine::GameObject obj2;
-  engine::GameObject CoinPrefabe;       // "CoinsPrefabe": each child a coin with an Animation
+  engine::SceneObject obj1;              // scene fields: hidden while the home screen is up
+  engine::SceneObject obj2;
+  engine::SceneObject CoinPrefabe;       // "CoinsPrefabe": each child a coin with an Animation
 
   // Coins added by one award.
   static constexpr int kCoinsPerAward = 10;

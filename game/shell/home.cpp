@@ -41,12 +41,12 @@ void Home::describe(TypeBuilder<Home>& t) {
 ENGINE_REGISTER(Home)
 
 void Home::onFirstFrame() {
-  invoke("ShowPricess", 7);
-  invoke("ButterFly", 8);
-  invoke("showTitle", 6);
+  callLater("ShowPricess", 7);
+  callLater("ButterFly", 8);
+  callLater("showTitle", 6);
   engine::store().setFloat(progress::kCarriedTime.name, 0);
   if (SoundManager2::Instance.alive()) SoundManager2::Instance->Deactivate();
-  callAdService("AdmobAds", "ShowBannerAd");
+  callAdsService("AdsService", "ShowBannerAd");
 }
 
 void Home::showTitle() {
@@ -65,7 +65,7 @@ void Home::ShowPricess() {
   Water.get<SpriteRenderer>()->setEnabled(false);
   Water.child(0).setActive(true);
   // The depth comes from the controller's object, not from the princess.
-  float z = gameObject().position().z;
+  float z = object().position().z;
   Tween::moveTo(Princess, Vec3{4.75f, -2.1f, z}, 1.5f).ease(Ease::Linear).local().start();
 }
 
@@ -80,21 +80,21 @@ void Home::ToGarden() { loadScene("Garden"); }
 void Home::ToBedRoom() { loadScene("BedRoom"); }
 
 void Home::LoadLevel(std::string Level) {
-  callAdService("AdMobManager", "RemoveBannerAd");
+  callAdsService("AdsManager", "RemoveBannerAd");
   burstParticles->play();
   startSequence(Load(std::move(Level)), "Load");
 }
 
 Sequence Home::Load(std::string Level) {
-  callAdService("AdMobManager", "RemoveBannerAd");
+  callAdsService("AdsManager", "RemoveBannerAd");
   co_await wait(1.5f);
-  callAdService("AdMobManager", "RemoveBannerAd");
+  callAdsService("AdsManager", "RemoveBannerAd");
   ld->LoadScene(Level);
 }
 
 Sequence Home::Ads() {
   co_await wait(1.0f);
-  callAdService("AdMobManager", "ShowBannerAd");
+  callAdsService("AdsManager", "ShowBannerAd");
 }
 
 }  // namespace game

@@ -19,16 +19,16 @@ class Home : public engine::Behaviour {
   ENGINE_COMPONENT(Home)
   engine::Ref<engine::ParticleEmitter> burstParticles;  // played when a level is chosen
   engine::Ref<LoadSceneControl> ld;                    // the loader `LoadLevel` ends in
-  engine::GameObject Princess;                         // slides to her place at 7 s
+  engine::SceneObject Princess;                         // slides to her place at 7 s
   engine::Ref<engine::AudioSource> welcomeSound;       // played once as the title drops in
-  engine::GameObject Title;                            // starts off its resting place
-  engine::GameObject TitlePos;                         // marker: the title's resting place
-  engine::GameObject PlayButton;                       // starts off its resting place
-  engine::GameObject PlayButtonPos;                    // marker: the play button's resting place
-  engine::GameObject moreGameButton;                   // rests 2.7 units left of PlayButtonPos
-  engine::GameObject StarEffect;                       // inactive until the title drops in
-  engine::GameObject Water;                            // a sprite, and its animated child 0
-  engine::GameObject Butter;                           // the butterfly; its animator starts at 8 s
+  engine::SceneObject Title;                            // starts off its resting place
+  engine::SceneObject TitlePos;                         // marker: the title's resting place
+  engine::SceneObject PlayButton;                       // starts off its resting place
+  engine::SceneObject PlayButtonPos;                    // marker: the play button's resting place
+  engine::SceneObject moreGameButton;                   // rests 2.7 units left of PlayButtonPos
+  engine::SceneObject StarEffect;                       // inactive until the title drops in
+  engine::SceneObject Water;                            // a sprite, and its animated child 0
+  engine::SceneObject Butter;                           // the butterfly; its animator starts at 8 s
 
   // Schedules the intro, writes 0 to "s", hides a surviving HUD, asks for the banner.
   void onFirstFrame() override;

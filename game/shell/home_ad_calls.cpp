@@ -6,7 +6,7 @@
 
 namespace game {
 
-bool callAdService(std::string_view typeName, std::string_view method) {
+bool callAdsService(std::string_view typeName, std::string_view method) {
   engine::Ref<engine::Component> service = findFirstOfTypeName(typeName);
   if (!service.alive()) return false;
   // A service without the method logs one line; the caller goes on either way.

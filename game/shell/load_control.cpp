@@ -12,7 +12,7 @@ void LoadControl::describe(engine::TypeBuilder<LoadControl>& t) { t.method("load
 ENGINE_REGISTER(LoadControl)
 
 void LoadControl::onFirstFrame() {
-  invoke("loadHome", engine::random::range(kMinDelaySeconds, kMaxDelaySeconds));
+  callLater("loadHome", engine::random::range(kMinDelaySeconds, kMaxDelaySeconds));
 }
 
 void LoadControl::loadHome() { engine::loadScene(std::string(scenes::kHome)); }

@@ -32,7 +32,7 @@ void LoadSceneControl::describe(TypeBuilder<LoadSceneControl>& t) {
       .method("HideLoadPanel", &LoadSceneControl::HideLoadPanel)
       .method("CallIntilAd", &LoadSceneControl::CallIntilAd)
       .method("AdFailCheck", &LoadSceneControl::AdFailCheck)
-      .method("LoadSceneAfterAdMobAd", &LoadSceneControl::LoadSceneAfterAdMobAd)
+      .method("LoadSceneAfterAdBreak", &LoadSceneControl::LoadSceneAfterAdBreak)
       .method("LoadSceneAfterAd", &LoadSceneControl::LoadSceneAfterAd)
       .method("AdOPened", &LoadSceneControl::AdOPened)
       .method("GotoScene", &LoadSceneControl::GotoScene)
@@ -69,26 +69,26 @@ void LoadSceneControl::LoadScene(std::string str) {
 
 void LoadSceneControl::startAdvertBreak(const std::string& str) {
   toBeloadScene = str;
-  callAdService(kAdServiceType, "RemoveBannerAd");
+  callAdsService(kAdsServiceType, "RemoveBannerAd");
   CallIntilAd();
 }
 
 void LoadSceneControl::CallIntilAd() {
   setTimeScale(1);
   ShowLoadPanel();
-  callAdService(kAdServiceType, "showInterStetialAds");
-  invoke("AdFailCheck", kAdFallbackSeconds);
+  callAdsService(kAdsServiceType, "showInterStetialAds");
+  callLater("AdFailCheck", kAdFallbackSeconds);
 }
 
 void LoadSceneControl::AdFailCheck() {
   std::vector<Ref<LoadSceneControl>> loaders = findAllOfType<LoadSceneControl>();
   if (!loaders.empty()) loadCtrl = loaders.front();
-  loadCtrl->LoadSceneAfterAdMobAd();
+  loadCtrl->LoadSceneAfterAdBreak();
 }
 
-void LoadSceneControl::LoadSceneAfterAdMobAd() {
+void LoadSceneControl::LoadSceneAfterAdBreak() {
   HideLoadPanel();
-  adPanelCtrl.gameObject().setActive(true);
+  adPanelCtrl.object().setActive(true);
 }
 
 void LoadSceneControl::LoadSceneAfterAd() { startSequence(GotoScene(toBeloadScene), "GotoScene"); }
@@ -99,16 +99,16 @@ void LoadSceneControl::AdOPened() {
 }
 
 void LoadSceneControl::LoadSceneWithAds(std::string str) {
-  Ref<CanvasGroup> group = gameObject().get<CanvasGroup>();
-  if (!group) group = gameObject().add<CanvasGroup>();
+  Ref<CanvasGroup> group = object().get<CanvasGroup>();
+  if (!group) group = object().add<CanvasGroup>();
   group->setInteractable(false);
-  group->setBlocksRaycasts(false);
+  group->setBlocksInput(false);
   startSequence(GotoSceneWithAds(std::move(str)), "GotoSceneWithAds");
 }
 
 void LoadSceneControl::SoundSwitch() {
   EventSystem* events = EventSystem::current();
-  GameObject button = events ? events->currentSelected() : GameObject{};
+  SceneObject button = events ? events->currentSelected() : SceneObject{};
   Ref<Image> image = button.get<Image>();
   if (isSound) {
     image->setSprite(SoundOn);
@@ -136,8 +136,8 @@ Sequence LoadSceneControl::GotoScene(std::string str) {
 Sequence LoadSceneControl::GotoSceneWithAds(std::string str) {
   co_await wait(delayTime);
   loadScene(str);
-  if (Ref<CanvasGroup> group = gameObject().get<CanvasGroup>()) group->setAlpha(1);
-  gameObject().setActive(false);
+  if (Ref<CanvasGroup> group = object().get<CanvasGroup>()) group->setAlpha(1);
+  object().setActive(false);
 }
 
 }  // namespace game

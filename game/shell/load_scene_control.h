@@ -7,7 +7,7 @@
 // It also switches the scene's background music from a music button.
 //
 // The ad service and the promotion panel belong to the ads part of the game: the loader reaches
-// the ad service (`AdmobAds`) by its registered type name and calls its operations by name
+// the ad service (`AdsService`) by its registered type name and calls its operations by name
 // ("RemoveBannerAd", "showInterStetialAds"), and skips them when no such service exists; the
 // promotion panel is any component, whose object the break activates. The scene flow never
 // depends on an advert: a failing ad call is logged and the break goes on.
@@ -26,19 +26,19 @@ class LoadSceneControl : public engine::Behaviour {
   engine::Ref<engine::Text> OPTxt;  // shows the advert-opened count
   // The promotion panel controller (`AdPanelControl`); set: every change makes the advert break.
   engine::Ref<engine::Component> adPanelCtrl;
-  engine::GameObject loadPanel;  // the full-screen loading panel; may be unset
+  engine::SceneObject loadPanel;  // the full-screen loading panel; may be unset
   float delayTime = 0;           // seconds of game time before the actual change
   int txtC = 0;                  // advert-opened notifications counted
   std::string toBeloadScene;     // the scene waiting behind the advert break
   engine::Ref<LoadSceneControl> loadCtrl;  // the scene's first loader, found on the first frame
-  engine::GameObject temp34;     // the room's dialogue panel ("DialogueCanvas"), found on the first frame
+  engine::SceneObject temp34;     // the room's dialogue panel ("DialogueCanvas"), found on the first frame
   engine::SpriteRef SoundOn;     // music button icons
   engine::SpriteRef SoundOff;
   engine::Ref<engine::AudioSource> bgSound;  // the music the music button switches
   bool isSound = false;          // what the music button does on its next click
 
   // Ad service type and the operations the advert break calls on it.
-  static constexpr const char* kAdServiceType = "AdmobAds";
+  static constexpr const char* kAdsServiceType = "AdsService";
   // Seconds the loading panel stays before the promotion panel replaces it.
   static constexpr float kAdFallbackSeconds = 5.0f;
 
@@ -62,7 +62,7 @@ class LoadSceneControl : public engine::Behaviour {
   // for the promotion panel; the promotion panel's button calls LoadSceneAfterAd to go on.
   void CallIntilAd();
   void AdFailCheck();
-  void LoadSceneAfterAdMobAd();
+  void LoadSceneAfterAdBreak();
   void LoadSceneAfterAd();
   // Bound in the scene: counts an opened advert on OPTxt ("Ad Opened:3").
   void AdOPened();

@@ -13,8 +13,8 @@ namespace game {
 // The first component registered as `typeName` on an active object, in scene order; empty when
 // there is none. Cost: one walk over the world's objects.
 inline engine::Ref<engine::Component> findFirstOfTypeName(std::string_view typeName) {
-  for (engine::GameObject g : engine::Engine::current().allObjects()) {
-    if (!g.activeInHierarchy()) continue;
+  for (engine::SceneObject g : engine::Engine::current().allObjects()) {
+    if (!g.activeInScene()) continue;
     for (engine::Component* c : g.components())
       if (c->type().name == typeName) return engine::Ref<engine::Component>(c);
   }
@@ -23,11 +23,11 @@ inline engine::Ref<engine::Component> findFirstOfTypeName(std::string_view typeN
 
 // The first object named `name` in root's tree (root included), depth first, inactive ones too;
 // an empty handle when there is none or root is gone.
-inline engine::GameObject findInTree(engine::GameObject root, std::string_view name) {
+inline engine::SceneObject findInTree(engine::SceneObject root, std::string_view name) {
   if (!root.alive()) return {};
   if (root.name() == name) return root;
   for (int i = 0; i < root.childCount(); ++i)
-    if (engine::GameObject found = findInTree(root.child(i), name)) return found;
+    if (engine::SceneObject found = findInTree(root.child(i), name)) return found;
   return {};
 }
 

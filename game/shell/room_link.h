@@ -7,7 +7,7 @@
 //                     [] { return Level1Manager::Instance->PuzzleButton; },
 //                     [] { return Level1Manager::Instance->Loading; }};
 // Until then, and while no room controller is alive, the link reports no room. Main thread only.
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 
 namespace game {
 
@@ -15,7 +15,7 @@ struct RoomLink {
   // The controller of the room in play is alive.
   bool (*exists)() = nullptr;
   // Its portrait button (`PuzzleButton`); only asked while exists() is true. May be unset.
-  engine::GameObject (*puzzleButton)() = nullptr;
+  engine::SceneObject (*puzzleButton)() = nullptr;
   // Its `Loading` flag (a navigation button has started a scene change); only asked while
   // exists() is true.
   bool (*isLoading)() = nullptr;

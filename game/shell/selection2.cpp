@@ -38,7 +38,7 @@ Sequence selection2::Animate() {
   for (;;) {
     co_await waitReal(2);
     for (std::size_t i = 0; i < Texts.size(); ++i) {
-      GameObject label = Texts[i];
+      SceneObject label = Texts[i];
       // A new move supersedes the label's paused one from the last pass. The bob runs on real
       // time too, so the labels keep moving at the pace of their schedule while the game is paused.
       Tween::moveTo(label, label.position() + Vec3{0, 0.07f, 0}, 0.5f)
@@ -54,7 +54,7 @@ Sequence selection2::Animate() {
 }
 
 void selection2::SoundSwitch() {
-  GameObject pressed = EventSystem::current()->currentSelected();
+  SceneObject pressed = EventSystem::current()->currentSelected();
   Ref<Image> image = pressed.get<Image>();
   Ref<AudioSource> bgSound = backgroundMusic();
   if (isSound) {

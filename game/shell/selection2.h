@@ -13,7 +13,7 @@ namespace game {
 
 class selection2 : public engine::Behaviour {
   ENGINE_COMPONENT(selection2)
-  std::vector<engine::GameObject> Texts;  // the labels that bob in turn, in this order
+  std::vector<engine::SceneObject> Texts;  // the labels that bob in turn, in this order
   engine::SpriteRef SoundOn;              // the sound button while the music plays
   engine::SpriteRef SoundOff;             // the sound button while the music is off
 

@@ -13,7 +13,7 @@ ENGINE_REGISTER(SelectionManager)
 
 void SelectionManager::onPointerPressed() {
   if (SoundManager::Instance.alive() && SoundManager::Instance->bgSound.alive()) SoundManager::Instance->bgSound->stop();
-  loadScene(gameObject().name());
+  loadScene(object().name());
 }
 
 }  // namespace game

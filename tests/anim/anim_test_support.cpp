@@ -25,7 +25,7 @@ class Context : public engine::LoadContext {
  public:
   std::vector<std::string> errors;
   void error(const std::string& expected) override { errors.push_back("expected " + expected); }
-  void deferObject(const nlohmann::json&, std::function<void(engine::GameObject)>) override {}
+  void deferObject(const nlohmann::json&, std::function<void(engine::SceneObject)>) override {}
   void deferComponent(const nlohmann::json&, std::string, std::function<bool(engine::Component*)>) override {}
 };
 }  // namespace

@@ -23,7 +23,7 @@ class Listener : public engine::Behaviour {
   void End() { calls.push_back("End"); }
   void Hit(int n) { calls.push_back("Hit" + std::to_string(n)); }
   void Say(std::string text) { calls.push_back("Say " + text); }
-  void Vanish() { engine::destroyNow(gameObject()); }
+  void Vanish() { engine::destroyNow(object()); }
 };
 
 // Sets the described fields of `component` from `fields`, in the order given, through the same

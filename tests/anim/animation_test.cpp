@@ -25,7 +25,7 @@ AnimClipRef clipFrom(const char* text, const char* name = "Clip") {
 struct AnimationTest : anim_test::QuietLog {
   Engine e;
   // Plays `clip` on a fresh object "Box" and returns the component.
-  Ref<Animation> animate(GameObject g, AnimClipRef clip) {
+  Ref<Animation> animate(SceneObject g, AnimClipRef clip) {
     auto a = g.add<Animation>();
     a->clip = std::move(clip);
     a->play();
@@ -60,7 +60,7 @@ TEST_F(AnimationTest, ClipMovesAndFadesAnObjectAndSwitchesAChild) {
     EXPECT_FLOAT_EQ(box.localPosition().x, f.x) << "t=" << f.time;
     EXPECT_FLOAT_EQ(box.localPosition().y, 5) << "axes the clip does not animate keep their value";
     EXPECT_FLOAT_EQ(box.get<SpriteRenderer>()->alpha(), f.alpha) << "t=" << f.time;
-    EXPECT_EQ(glow.activeSelf(), f.glowActive) << "t=" << f.time;
+    EXPECT_EQ(glow.activeFlag(), f.glowActive) << "t=" << f.time;
     EXPECT_EQ(glow.get<SpriteRenderer>()->spriteName(), f.sprite) << "t=" << f.time;
   }
   EXPECT_FALSE(box.get<Animation>()->isPlaying()) << "a Once clip stops at its end";

@@ -16,7 +16,7 @@ constexpr const char* kController = R"({
   "states": [
     {"name": "Idle", "clip": {"wrap": "loop", "curves": [{"property": "localPosition.y", "keys": [[0, 0], [1, 1]]}]}},
     {"name": "Talk", "clip": {"wrap": "loop", "curves": [{"property": "localScale.x", "keys": [[0, 2], [1, 3]]}]}},
-    {"name": "Wave", "loop": false, "clip": {"curves": [{"property": "localEulerAngles.z", "keys": [[0, 0], [1, 90]]}]}}
+    {"name": "Wave", "loop": false, "clip": {"curves": [{"property": "localRotationDegrees.z", "keys": [[0, 0], [1, 90]]}]}}
   ],
   "transitions": [
     {"from": "Idle", "to": "Talk", "when": {"Lipsing": true}},
@@ -28,7 +28,7 @@ constexpr const char* kController = R"({
 
 struct AnimatorTest : anim_test::QuietLog {
   Engine e;
-  GameObject g;
+  SceneObject g;
   Ref<Animator> animator;
   void SetUp() override {
     QuietLog::SetUp();
@@ -69,7 +69,7 @@ TEST_F(AnimatorTest, BoolParametersChooseTheTransitions) {
   steps(1);
   EXPECT_EQ(animator->currentStateName(), "Wave") << "an 'any' transition leaves whatever state";
   steps(2);
-  EXPECT_FLOAT_EQ(g.localEulerAngles().z, 45) << "and does not restart its own target while it holds";
+  EXPECT_FLOAT_EQ(g.localRotationDegrees().z, 45) << "and does not restart its own target while it holds";
 
   animator->setBool("Nope", true);
   EXPECT_FALSE(animator->getBool("Nope"));
@@ -81,13 +81,13 @@ TEST_F(AnimatorTest, PlayJumpsToAStateAndExitTimeLeavesIt) {
   EXPECT_TRUE(animator->play("Wave"));
   EXPECT_EQ(animator->currentStateName(), "Wave") << "play() changes the state at once";
   steps(1);
-  EXPECT_FLOAT_EQ(g.localEulerAngles().z, 0);
+  EXPECT_FLOAT_EQ(g.localRotationDegrees().z, 0);
   steps(3);
   EXPECT_EQ(animator->currentStateName(), "Wave");
-  EXPECT_FLOAT_EQ(g.localEulerAngles().z, 67.5f);
+  EXPECT_FLOAT_EQ(g.localRotationDegrees().z, 67.5f);
   steps(1);
   EXPECT_EQ(animator->currentStateName(), "Idle") << "exit time 1: after one whole pass";
-  EXPECT_FLOAT_EQ(g.localEulerAngles().z, 90) << "the pass was shown to its end";
+  EXPECT_FLOAT_EQ(g.localRotationDegrees().z, 90) << "the pass was shown to its end";
 
   EXPECT_FALSE(animator->play("Dance"));
   EXPECT_EQ(animator->currentStateName(), "Idle");

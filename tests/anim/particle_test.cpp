@@ -17,7 +17,7 @@ struct ParticleTest : anim_test::QuietLog {
   Engine e;
   // An emitter that does not start by itself: `burst` at play, no rate, straight lives.
   // Configured before its object is active, as the scene loader does.
-  Ref<ParticleEmitter> emitter(GameObject g, int burst, float lifetime) {
+  Ref<ParticleEmitter> emitter(SceneObject g, int burst, float lifetime) {
     g.setActive(false);
     auto p = g.add<ParticleEmitter>();
     p->playOnEnable = false;

@@ -142,7 +142,7 @@ class Audio : public ::testing::Test {
     probe->play();
     e.step(kFrame);
     const bool open = AudioSystem::isDeviceOpen();
-    destroyNow(probe.gameObject());
+    destroyNow(probe.object());
     return open;
   }
   Engine e;
@@ -297,7 +297,7 @@ ENGINE_REGISTER(Speaker)
 
 TEST_F(Audio, AWaitOfTheClipLengthEndsInTheFrameTheClipEnds) {
   auto src = sourceWith(toneSeconds(1));
-  auto speaker = src.gameObject().add<Speaker>();
+  auto speaker = src.object().add<Speaker>();
   speaker->voice = src;
   run(1);
   speaker->startSequence(speaker->Say(src->clip()->lengthSeconds()));
@@ -428,7 +428,7 @@ TEST_F(Audio, DeactivatingStopsTheSourceAndInactiveSourcesDoNotStart) {
   src->play();
   src->playOneShot(toneSeconds(1));
   run(6);
-  src.gameObject().setActive(false);
+  src.object().setActive(false);
   EXPECT_FALSE(src->isPlaying());
   EXPECT_EQ(src->oneShotCount(), 0);
   const std::size_t before = log::count();
@@ -439,7 +439,7 @@ TEST_F(Audio, DeactivatingStopsTheSourceAndInactiveSourcesDoNotStart) {
   EXPECT_EQ(src->oneShotCount(), 0);
   ASSERT_EQ(log::count(), before + 1);  // said once per source
   EXPECT_TRUE(log::contains("audio: cannot play on Speaker: the source is disabled or its object inactive"));
-  src.gameObject().setActive(true);
+  src.object().setActive(true);
   EXPECT_FALSE(src->isPlaying());  // coming back does not resume
   EXPECT_EQ(src->time(), 0.0f);
   // A source that plays on enable starts whenever it is enabled, from the beginning.
@@ -516,7 +516,7 @@ TEST_F(Audio, ChannelsFollowTheSourcesVolumesAndPauses) {
   src->play();
   run(1);
   EXPECT_EQ(system().channels().size(), 1u);
-  destroyNow(src.gameObject());
+  destroyNow(src.object());
   EXPECT_TRUE(system().channels().empty());
 }
 
@@ -556,7 +556,7 @@ TEST_F(Audio, ADeviceChannelThatDriftsFromTheGameClockIsMovedBackToIt) {
 struct RecordingContext : LoadContext {
   std::vector<std::string> errors;
   void error(const std::string& expected) override { errors.push_back(expected); }
-  void deferObject(const nlohmann::json&, std::function<void(GameObject)>) override {}
+  void deferObject(const nlohmann::json&, std::function<void(SceneObject)>) override {}
   void deferComponent(const nlohmann::json&, std::string, std::function<bool(Component*)>) override {}
 };
 
@@ -597,7 +597,7 @@ TEST_F(Audio, ClipFieldsAreReadFromSceneDataByName) {
   EXPECT_EQ(src->clip()->name(), "chime");
   EXPECT_EQ(src->volume(), 1.0f);
   EXPECT_TRUE(src->loop());
-  auto copy = e.instantiate(src.gameObject()).get<AudioSource>();
+  auto copy = e.instantiate(src.object()).get<AudioSource>();
   EXPECT_EQ(copy->clip(), src->clip());
   EXPECT_TRUE(copy->loop());
 }

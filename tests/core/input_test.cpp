@@ -35,7 +35,7 @@ struct Pointer : ::testing::Test {
     });
   }
   Engine e;
-  GameObject cam;
+  SceneObject cam;
   std::vector<ObjectId> hits;
   std::unordered_map<ObjectId, SortKey> keys;
 };

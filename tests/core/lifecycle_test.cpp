@@ -27,7 +27,7 @@ struct Lifecycle : ::testing::Test {
   static constexpr double kFrame = 1.0 / 60.0;
 };
 
-Ref<Recorder> addRecorder(GameObject g, const std::string& label) {
+Ref<Recorder> addRecorder(SceneObject g, const std::string& label) {
   auto r = g.add<Recorder>();
   r->label = label;
   return r;
@@ -86,8 +86,8 @@ TEST_F(Lifecycle, DeactivatingAParentDisablesTheWholeTree) {
   addRecorder(child, "c");
   journal().clear();
   parent.setActive(false);
-  EXPECT_FALSE(child.activeInHierarchy());
-  EXPECT_TRUE(child.activeSelf());
+  EXPECT_FALSE(child.activeInScene());
+  EXPECT_TRUE(child.activeFlag());
   EXPECT_EQ(journal(), (std::vector<std::string>{"c.disable"}));
   e.step(kFrame);
   EXPECT_EQ(journal().size(), 1u) << "no frame callbacks while the parent is inactive";
@@ -151,7 +151,7 @@ TEST_F(Lifecycle, BehaviourEnabledDuringAFrameJoinsTheNextOne) {
 TEST_F(Lifecycle, DestroyingDuringAWalkSkipsTheDestroyedBehaviour) {
   struct Killer : Behaviour {
     const TypeInfo& type() const override { return Recorder::staticType(); }
-    GameObject victim;
+    SceneObject victim;
     void onFrame() override { destroyNow(victim); }
   };
   auto k = e.createObject("K");

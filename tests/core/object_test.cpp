@@ -23,7 +23,7 @@ void expectNear(Vec3 a, Vec3 b) {
 
 class Linker : public Behaviour {
   ENGINE_COMPONENT(Linker)
-  GameObject other;
+  SceneObject other;
   Ref<Recorder> recorder;
   float speed = 0;
   int runtimeOnly = 0;  // not described: copies start with the default
@@ -44,7 +44,7 @@ TEST(Objects, DestroyedHandlesReadAsAbsentAndRaiseOnUse) {
   EXPECT_THROW((void)g.name(), EngineError);
   EXPECT_THROW((void)g.position(), EngineError);
   EXPECT_THROW(r->Ping(), EngineError);
-  EXPECT_THROW((void)GameObject().name(), EngineError);
+  EXPECT_THROW((void)SceneObject().name(), EngineError);
   // A new object in the freed slot does not revive the old handle.
   auto h = e.createObject("B");
   EXPECT_EQ(h.id().index, g.id().index);
@@ -52,7 +52,7 @@ TEST(Objects, DestroyedHandlesReadAsAbsentAndRaiseOnUse) {
 }
 
 TEST(Objects, HandlesFromAnEarlierEngineReadAsAbsent) {
-  GameObject old;
+  SceneObject old;
   Ref<Recorder> oldRecorder;
   {
     Engine first;
@@ -81,7 +81,7 @@ TEST(Objects, ReparentingKeepsTheWorldPose) {
   Engine e;
   auto p = e.createObject("P");
   p.setPosition({2, 1, 0});
-  p.setLocalEulerAngles({0, 0, 90});
+  p.setLocalRotationDegrees({0, 0, 90});
   p.setLocalScale({2, 2, 1});
   auto c = e.createObject("C");
   c.setPosition({3, 3, 0});
@@ -89,8 +89,8 @@ TEST(Objects, ReparentingKeepsTheWorldPose) {
   expectNear(c.position(), {3, 3, 0});
   // (1, 2) from the parent, rotated back by 90 degrees and halved: (1, -0.5)
   expectNear(c.localPosition(), {1, -0.5f, 0});
-  expectNear(c.lossyScale(), {1, 1, 1});
-  c.setParent(GameObject{}, true);
+  expectNear(c.worldScale(), {1, 1, 1});
+  c.setParent(SceneObject{}, true);
   expectNear(c.position(), {3, 3, 0});
   // Without keeping the world pose the local pose stays.
   c.setLocalPosition({1, 0, 0});
@@ -102,13 +102,13 @@ TEST(Objects, ReparentingKeepsTheWorldPose) {
 TEST(Objects, WorldRotationAndEulerAnglesRoundTrip) {
   Engine e;
   auto p = e.createObject("P");
-  p.setLocalEulerAngles({0, 0, 30});
+  p.setLocalRotationDegrees({0, 0, 30});
   auto c = e.createObject("C", p);
-  c.setLocalEulerAngles({0, 0, 45});
-  EXPECT_NEAR(c.eulerAngles().z, 75, 1e-3);
-  c.setEulerAngles({0, 0, 10});
-  EXPECT_NEAR(c.localEulerAngles().z, 340, 1e-3);
-  p.setLocalEulerAngles({0, 180, 0});  // a flip about y mirrors children in x
+  c.setLocalRotationDegrees({0, 0, 45});
+  EXPECT_NEAR(c.rotationDegrees().z, 75, 1e-3);
+  c.setRotationDegrees({0, 0, 10});
+  EXPECT_NEAR(c.localRotationDegrees().z, 340, 1e-3);
+  p.setLocalRotationDegrees({0, 180, 0});  // a flip about y mirrors children in x
   c.setLocalPosition({1, 0, 0});
   expectNear(c.position(), {-1, 0, 0});
 }
@@ -126,11 +126,11 @@ TEST(Objects, FindingByNamePathAndTagSeesActiveObjectsInSceneOrder) {
   EXPECT_EQ(e.find("/A/B"), b);
   EXPECT_FALSE(e.find("B/C")) << "a path starts at a root";
   EXPECT_EQ(e.findWithTag("Dust"), c1);
-  EXPECT_EQ(e.findAllWithTag("Dust"), (std::vector<GameObject>{c1, c2}));
+  EXPECT_EQ(e.findAllWithTag("Dust"), (std::vector<SceneObject>{c1, c2}));
   b.setActive(false);
   EXPECT_EQ(e.find("C"), c2);
   EXPECT_FALSE(e.find("A/B/C"));
-  EXPECT_EQ(e.findAllWithTag("Dust"), (std::vector<GameObject>{c2}));
+  EXPECT_EQ(e.findAllWithTag("Dust"), (std::vector<SceneObject>{c2}));
   EXPECT_EQ(a.findChild("B/C"), c1) << "children are found even when inactive";
   EXPECT_EQ(c1.path(), "A/B/C");
 }

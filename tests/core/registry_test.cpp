@@ -16,7 +16,7 @@ class Target : public Behaviour {
   void WithFloat(float f) { got.push_back("float " + std::to_string(static_cast<int>(f * 10))); }
   void WithBool(bool b) { got.push_back(b ? "on" : "off"); }
   void WithText(const std::string& s) { got.push_back("text " + s); }
-  void WithObject(GameObject g) { got.push_back("object " + g.name()); }
+  void WithObject(SceneObject g) { got.push_back("object " + g.name()); }
 };
 void Target::describe(TypeBuilder<Target>& t) {
   t.method("Plain", &Target::Plain)
@@ -45,7 +45,7 @@ struct Calls : ::testing::Test {
   }
   void TearDown() override { log::setEcho(true); }
   Engine e;
-  GameObject obj;
+  SceneObject obj;
   Ref<Target> t;
 };
 
@@ -84,31 +84,31 @@ TEST_F(Calls, ArgumentsAreConvertedOrRefused) {
 
 TEST_F(Calls, MessagesReachEveryBehaviourThatHasTheMethod) {
   auto o = obj.add<Other>();
-  EXPECT_EQ(obj.sendMessage("Plain"), 2);
+  EXPECT_EQ(obj.callByName("Plain"), 2);
   EXPECT_EQ(o->plain, 1);
   EXPECT_EQ(t->got, (std::vector<std::string>{"plain"}));
-  EXPECT_EQ(obj.sendMessage("WithInt", 4), 1);
+  EXPECT_EQ(obj.callByName("WithInt", 4), 1);
   EXPECT_EQ(t->got.back(), "int 4");
-  EXPECT_EQ(obj.sendMessage("Nothing"), 0);
+  EXPECT_EQ(obj.callByName("Nothing"), 0);
 }
 
 TEST_F(Calls, BindingsCallTheirMethodWithTheirArgumentOrTheCallersValue) {
   Binding fixed{obj, "Target", "WithInt", 7};
   Binding dynamic{obj, "Target", "WithFloat", {}};
   Binding anyType{obj, "", "WithBool", {}};
-  EXPECT_TRUE(fixed.invoke(1));
-  EXPECT_TRUE(dynamic.invoke(0.5f));
-  EXPECT_TRUE(anyType.invoke(true));
+  EXPECT_TRUE(fixed.call(1));
+  EXPECT_TRUE(dynamic.call(0.5f));
+  EXPECT_TRUE(anyType.call(true));
   EXPECT_EQ(t->got, (std::vector<std::string>{"int 7", "float 5", "on"}));
 
   Binding wrongType{obj, "Other", "Plain", {}};
   Binding badArg{obj, "Target", "WithInt", {}};
-  Binding gone{GameObject{}, "Target", "Plain", {}};
-  EXPECT_FALSE(wrongType.invoke());
-  EXPECT_FALSE(badArg.invoke());
-  EXPECT_FALSE(gone.invoke());
+  Binding gone{SceneObject{}, "Target", "Plain", {}};
+  EXPECT_FALSE(wrongType.call());
+  EXPECT_FALSE(badArg.call());
+  EXPECT_FALSE(gone.call());
   EXPECT_EQ(log::count(), 3u) << "one line each";
-  invokeAll({badArg, fixed});
+  callAll({badArg, fixed});
   EXPECT_EQ(t->got.back(), "int 7") << "a failing binding doesn't stop the next";
 }
 

@@ -88,7 +88,7 @@ struct Sequences : ::testing::Test {
     for (int i = 0; i < n; ++i) e.step(kFrame);
   }
   Engine e;
-  GameObject obj;
+  SceneObject obj;
   Ref<Stepper> s;
 };
 
@@ -175,14 +175,14 @@ TEST_F(Sequences, StartedByNameGivesAnIdThatStopsIt) {
 // Sequences and calls that end on their own must not make the behaviour's later ones unreachable.
 TEST_F(Sequences, StopAndCancelStillReachLaterOnesAfterEarlierOnesEnded) {
   s->startSequence(s->FrameWait());
-  s->invoke("Call", 0);
+  s->callLater("Call", 0);
   frames(2);
   ASSERT_EQ(s->calls, 1);
   ASSERT_EQ(s->runningSequenceCount(), 0);
   s->startSequence("Forever");
-  s->invokeRepeating("Repeat", 0.1f, 0.1f);
+  s->callRepeating("Repeat", 0.1f, 0.1f);
   s->stopAllSequences();
-  s->cancelInvoke();
+  s->cancelDelayedCalls();
   frames(30);
   EXPECT_EQ(s->steps, (std::vector<std::string>{"next frame"}));
   EXPECT_EQ(s->repeats, 0);
@@ -206,23 +206,23 @@ TEST_F(Sequences, AnErrorEndsOnlyThatSequenceWithOneLogLine) {
 }
 
 TEST_F(Sequences, DelayedCallsOnceRepeatingAndCancelled) {
-  s->invoke("Call", 0.25f);
-  s->invokeRepeating("Repeat", 0.1f, 0.2f);
-  EXPECT_TRUE(s->isInvoking("Call"));
+  s->callLater("Call", 0.25f);
+  s->callRepeating("Repeat", 0.1f, 0.2f);
+  EXPECT_TRUE(s->hasDelayedCall("Call"));
   frames(15);  // 0.25 s
   EXPECT_EQ(s->calls, 1);
-  EXPECT_FALSE(s->isInvoking("Call"));
+  EXPECT_FALSE(s->hasDelayedCall("Call"));
   EXPECT_EQ(s->repeats, 1);  // at 0.1; the next is due at 0.3
   frames(45);                // 1.0 s in all: 0.1, 0.3, 0.5, 0.7, 0.9
   EXPECT_EQ(s->repeats, 5);
-  s->cancelInvoke("Repeat");
+  s->cancelDelayedCalls("Repeat");
   frames(30);
   EXPECT_EQ(s->repeats, 5);
-  EXPECT_FALSE(s->isInvoking());
+  EXPECT_FALSE(s->hasDelayedCall());
 }
 
 TEST_F(Sequences, DelayedCallsFreezeAtTimeScaleZero) {
-  s->invoke("Call", 0.1f);
+  s->callLater("Call", 0.1f);
   e.setTimeScale(0);
   frames(60);
   EXPECT_EQ(s->calls, 0);
@@ -232,18 +232,18 @@ TEST_F(Sequences, DelayedCallsFreezeAtTimeScaleZero) {
 }
 
 TEST_F(Sequences, ErrorInADelayedCallIsLoggedAndOthersRun) {
-  s->invoke("Throwing", 0);
-  s->invoke("Call", 0);
+  s->callLater("Throwing", 0);
+  s->callLater("Call", 0);
   frames(1);
   EXPECT_EQ(s->calls, 1);
   ASSERT_EQ(log::count(), 1u);
   EXPECT_NE(log::lines()[0].find("call broke"), std::string::npos);
-  s->invoke("NoSuchMethod", 0);
+  s->callLater("NoSuchMethod", 0);
   EXPECT_EQ(log::count(), 2u);
 }
 
 TEST_F(Sequences, CancelAllOnDestroy) {
-  s->invokeRepeating("Repeat", 0, 0.1f);
+  s->callRepeating("Repeat", 0, 0.1f);
   e.destroy(obj);
   frames(10);
   EXPECT_FALSE(obj.alive());

@@ -19,7 +19,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/outline.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "game/demo/box_painter.h"
@@ -45,7 +45,7 @@ class DemoScene : public ::testing::Test {
   // The world point at fraction `t` (0 = left end, 1 = right end) along a UI element's rect.
   Vec2 along(const char* ref, float t) {
     Vec3 c[4];
-    part<RectTransform>(ref).worldCorners(c);
+    part<UiRect>(ref).worldCorners(c);
     return {c[0].x + (c[1].x - c[0].x) * t, (c[0].y + c[3].y) / 2};
   }
   int oneShots() { return part<AudioSource>("Sounds").oneShotCount(); }
@@ -99,8 +99,8 @@ TEST_F(DemoScene, EveryThirdDropThrowsConfettiAndTheStarFillsTowardsIt) {
 }
 
 TEST_F(DemoScene, TheHopButtonMakesTheBoxJumpAndTheLastButtonUsedWearsTheOutline) {
-  GameObject box = h.find("Box");
-  GameObject art = h.find("Box/Art");
+  SceneObject box = h.find("Box");
+  SceneObject art = h.find("Box/Art");
   auto& hopOutline = part<Outline>("UI/Bar/HopButton");
   auto& tipsOutline = part<Outline>("UI/Bar/TipsButton");
   EXPECT_FALSE(hopOutline.enabled());
@@ -138,7 +138,7 @@ TEST_F(DemoScene, TheTipsPanelFadesInAtTheStartAndTheTipsButtonFadesItOutAndBack
   Vec2 panel = h.point("UI/TipsPanel/TipsText");
   auto overPanel = [&] {
     Vec2 screen = Camera::main()->worldToScreen({panel.x, panel.y, 0}, h.engine().input().screenSize());
-    return EventSystem::current()->raycast(screen) == h.find("UI/TipsPanel");
+    return EventSystem::current()->pointerTargetAt(screen) == h.find("UI/TipsPanel");
   };
   EXPECT_TRUE(overPanel());
 

@@ -29,7 +29,7 @@ TEST(SoundManager, TheFirstHolderSurvivesAndKeepsItsMusicPlayingThroughLaterCopi
   h.advance(1);
   ASSERT_TRUE(SoundManager::Instance.alive());
   const engine::Ref<SoundManager> first = SoundManager::Instance;
-  EXPECT_FALSE(first.gameObject().parent().alive()) << "the holder makes itself a root";
+  EXPECT_FALSE(first.object().parent().alive()) << "the holder makes itself a root";
   using Cue = engine::Ref<engine::AudioSource> SoundManager::*;
   for (Cue cue : {&SoundManager::bgSound, &SoundManager::dragSound, &SoundManager::workdone, &SoundManager::PickPiece,
                   &SoundManager::LeavePiece, &SoundManager::pastePiece, &SoundManager::pastSound, &SoundManager::DustSound,

@@ -60,8 +60,8 @@ void run(Engine& e, float seconds, float frame = kFrame) {
 // Adds T to `obj` while it is inactive, so `configure` sets the fields before onCreate and
 // onEnable see them (as the scene loader does), then shows the object.
 template <class T, class F>
-Ref<T> attach(GameObject obj, F configure) {
-  const bool wasActive = obj.activeSelf();
+Ref<T> attach(SceneObject obj, F configure) {
+  const bool wasActive = obj.activeFlag();
   obj.setActive(false);
   Ref<T> c = obj.add<T>();
   configure(*c);
@@ -80,35 +80,35 @@ class AmbientTest : public ::testing::Test {
 
 struct FreshRequestCase {
   const char* name;
-  std::function<Ref<Behaviour>(GameObject)> attach;
-  std::function<float(GameObject)> read;
+  std::function<Ref<Behaviour>(SceneObject)> attach;
+  std::function<float(SceneObject)> read;
   float from, to;  // the value read before and at the end of the request, over 1 s
 };
 
 TEST_F(AmbientTest, GlideAndPulseHelpersPauseWhenDisabledAndRestartFromHereWhenEnabled) {
   const std::vector<FreshRequestCase> cases = {
       {"MoveHelperGen",
-       [](GameObject o) {
+       [](SceneObject o) {
          return Ref<Behaviour>(attach<game::MoveHelperGen>(o, [](game::MoveHelperGen& m) {
            m.FinalScale = {4, 0, 0};  // local: the parent sits at x = 10
            m.time = 1;
          }));
        },
-       [](GameObject o) { return o.localPosition().x; }, 0, 4},
+       [](SceneObject o) { return o.localPosition().x; }, 0, 4},
       {"ScaleHelper2",
-       [](GameObject o) {
+       [](SceneObject o) {
          return Ref<Behaviour>(attach<game::ScaleHelper2>(o, [](game::ScaleHelper2& s) {
            s.FinalScale = {3, 3, 3};
            s.time = 1;
          }));
        },
-       [](GameObject o) { return o.localScale().x; }, 1, 3},
+       [](SceneObject o) { return o.localScale().x; }, 1, 3},
   };
   for (const FreshRequestCase& c : cases) {
     SCOPED_TRACE(c.name);
-    GameObject parent = e.createObject("Parent");
+    SceneObject parent = e.createObject("Parent");
     parent.setPosition({10, 0, 0});
-    GameObject obj = e.createObject("Obj", parent);
+    SceneObject obj = e.createObject("Obj", parent);
     obj.setActive(false);
     Ref<Behaviour> helper = c.attach(obj);
     obj.setActive(true);
@@ -117,19 +117,19 @@ TEST_F(AmbientTest, GlideAndPulseHelpersPauseWhenDisabledAndRestartFromHereWhenE
 
     run(e, 0.5f);
     EXPECT_NEAR(c.read(obj), c.from + (c.to - c.from) * 0.5f, 1e-3f) << "half way";
-    EXPECT_NEAR(obj.eulerAngles().z, 22.5f, 1e-2f);
+    EXPECT_NEAR(obj.rotationDegrees().z, 22.5f, 1e-2f);
 
     helper->setEnabled(false);
     run(e, 1);
     EXPECT_NEAR(c.read(obj), c.from + (c.to - c.from) * 0.5f, 1e-3f) << "held while disabled";
-    EXPECT_NEAR(obj.eulerAngles().z, 22.5f, 1e-2f);
+    EXPECT_NEAR(obj.rotationDegrees().z, 22.5f, 1e-2f);
 
     // Enabled again: a fresh request of the whole duration from the middle, so after half of
     // it the object is three quarters of the way (a plain resume would have arrived).
     helper->setEnabled(true);
     run(e, 0.5f);
     EXPECT_NEAR(c.read(obj), c.from + (c.to - c.from) * 0.75f, 1e-3f) << "fresh request";
-    EXPECT_NEAR(obj.eulerAngles().z, 45, 1e-2f) << "the other tween resumed";
+    EXPECT_NEAR(obj.rotationDegrees().z, 45, 1e-2f) << "the other tween resumed";
     run(e, 0.5f);
     EXPECT_NEAR(c.read(obj), c.to, 1e-3f);
     e.destroyNow(parent);
@@ -137,7 +137,7 @@ TEST_F(AmbientTest, GlideAndPulseHelpersPauseWhenDisabledAndRestartFromHereWhenE
 }
 
 TEST_F(AmbientTest, ScaleHelperPopsOnceAndOnlyResumesWhenEnabledAgain) {
-  GameObject obj = e.createObject("Badge");
+  SceneObject obj = e.createObject("Badge");
   obj.setLocalScale({2, 2, 2});
   Ref<game::ScaleHelper> helper = attach<game::ScaleHelper>(obj, [](game::ScaleHelper& s) {
     s.FinalScale = {0, 0, 0};
@@ -177,7 +177,7 @@ TEST_F(AmbientTest, MoveHelperDriftsToItsSideInARandomDurationOfItsRange) {
     SCOPED_TRACE(c.Left ? "Left" : "right");
     for (std::uint64_t seed : {1u, 2u, 3u}) {
       engine::random::seed(seed);
-      GameObject cloud = e.createObject("Cloud");
+      SceneObject cloud = e.createObject("Cloud");
       cloud.setPosition({c.startX, 2.5f, 1});
       attach<game::MoveHelper>(cloud, [&](game::MoveHelper& m) { m.Left = c.Left; });
 
@@ -217,7 +217,7 @@ TEST_F(AmbientTest, AutoResolutionFitsTheMainCameraToTheScreen) {
     SCOPED_TRACE(c.screen.x);
     Engine local;
     local.input().setScreenSize(c.screen);
-    GameObject cam = local.createObject("Main Camera");
+    SceneObject cam = local.createObject("Main Camera");
     cam.setTag("MainCamera");
     Ref<Camera> camera = cam.add<Camera>();
     camera->orthographicSize = 5;
@@ -255,8 +255,8 @@ TEST(FlowerParticleTest, TheFirstCopySurvivesSceneLoadsAndLaterCopiesDestroyThem
   h.frames(1);
   Ref<game::FlowerParticle> first = game::FlowerParticle::Instance;
   ASSERT_TRUE(first.alive());
-  EXPECT_TRUE(h.engine().isKeptAcrossLoads(first.gameObject()));
-  EXPECT_FALSE(h.find("Flowers/Petals").activeSelf()) << "effects start hidden";
+  EXPECT_TRUE(h.engine().isKeptAcrossLoads(first.object()));
+  EXPECT_FALSE(h.find("Flowers/Petals").activeFlag()) << "effects start hidden";
 
   ASSERT_TRUE(h.loadSceneText(flowerScene(), "Second"));
   h.frames(1);
@@ -265,7 +265,7 @@ TEST(FlowerParticleTest, TheFirstCopySurvivesSceneLoadsAndLaterCopiesDestroyThem
 
   first->PlayFlowerParticle();
   for (const Ref<ParticleEmitter>& effect : first->FlowerP) {
-    EXPECT_TRUE(effect.gameObject().activeSelf());
+    EXPECT_TRUE(effect.object().activeFlag());
     EXPECT_TRUE(effect->isPlaying());
   }
   game::FlowerParticle::Instance = {};
@@ -274,7 +274,7 @@ TEST(FlowerParticleTest, TheFirstCopySurvivesSceneLoadsAndLaterCopiesDestroyThem
 // ---- CustomButton -------------------------------------------------------------------------
 
 TEST_F(AmbientTest, CustomButtonBreathesOnRealTimeWhileUsable) {
-  GameObject obj = e.createObject("Play");
+  SceneObject obj = e.createObject("Play");
   Ref<game::CustomButton> button = obj.add<game::CustomButton>();
   auto expected = [&] { return 1 + 0.1f * std::cos(4 * static_cast<float>(e.time().realTime)); };
   float lo = 2, hi = 0;
@@ -307,9 +307,9 @@ TEST_F(AmbientTest, CustomButtonBreathesOnRealTimeWhileUsable) {
 }
 
 TEST_F(AmbientTest, CustomButtonClickFiresItsActionsOnlyWhenItHasSome) {
-  GameObject target = e.createObject("Target");
+  SceneObject target = e.createObject("Target");
   Ref<AmbientProbe> probe = target.add<AmbientProbe>();
-  GameObject obj = e.createObject("Play");
+  SceneObject obj = e.createObject("Play");
   Ref<Button> button = obj.add<Button>();
   attach<game::CustomButton>(obj, [&](game::CustomButton& b) {
     b.OnClick = {Binding{target, "AmbientProbe", "Clicked", {}}};
@@ -317,7 +317,7 @@ TEST_F(AmbientTest, CustomButtonClickFiresItsActionsOnlyWhenItHasSome) {
   button->click();
   EXPECT_EQ(probe->clicks, 1);
 
-  GameObject bare = e.createObject("Bare");
+  SceneObject bare = e.createObject("Bare");
   Ref<Button> bareButton = bare.add<Button>();
   bare.add<game::CustomButton>();
   const std::size_t before = log::count();
@@ -329,17 +329,17 @@ TEST_F(AmbientTest, CustomButtonClickFiresItsActionsOnlyWhenItHasSome) {
 // ---- Rotate, Floating, CircleEffect -------------------------------------------------------
 
 TEST_F(AmbientTest, RotateTurnsBySpeedEveryPhysicsStepAndRestsWhenPaused) {
-  GameObject piece = e.createObject("Piece");
+  SceneObject piece = e.createObject("Piece");
   Ref<AmbientProbe> steps = piece.add<AmbientProbe>();
   attach<game::Rotate>(piece, [](game::Rotate& r) { r.speed = 3; });
   run(e, 1, 1.0f / 60);
   ASSERT_GT(steps->physicsSteps, 40);
-  EXPECT_NEAR(piece.eulerAngles().z, std::fmod(3.0f * steps->physicsSteps, 360.0f), 1e-2f);
+  EXPECT_NEAR(piece.rotationDegrees().z, std::fmod(3.0f * steps->physicsSteps, 360.0f), 1e-2f);
 
-  const float before = piece.eulerAngles().z;
+  const float before = piece.rotationDegrees().z;
   e.setTimeScale(0);
   run(e, 0.5f, 1.0f / 60);
-  EXPECT_FLOAT_EQ(piece.eulerAngles().z, before);
+  EXPECT_FLOAT_EQ(piece.rotationDegrees().z, before);
 }
 
 TEST_F(AmbientTest, FloatingStaysWithinItsDistanceOnTheChosenAxis) {
@@ -359,7 +359,7 @@ TEST_F(AmbientTest, FloatingStaysWithinItsDistanceOnTheChosenAxis) {
   constexpr float kDistance = 0.4f;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GameObject leaf = e.createObject("Leaf");
+    SceneObject leaf = e.createObject("Leaf");
     leaf.setPosition(kStart);
     attach<game::Floating>(leaf, [&](game::Floating& f) {
       f.floatDistance = kDistance;
@@ -398,10 +398,10 @@ TEST_F(AmbientTest, CircleEffectPicksAmongItsPicturesFromOneSecondOnEveryTwo) {
   std::vector<SpriteRef> sprites;
   for (const char* n : {"CircleA", "CircleB", "CircleC"}) sprites.push_back(spriteFromPixels(n, 1, 1, pixels));
 
-  GameObject one = e.createObject("One");
+  SceneObject one = e.createObject("One");
   Ref<SpriteRenderer> oneRenderer = one.add<SpriteRenderer>();
   attach<game::CircleEffect>(one, [&](game::CircleEffect& c) { c.Cirlces = {sprites[1]}; });
-  GameObject many = e.createObject("Many");
+  SceneObject many = e.createObject("Many");
   Ref<SpriteRenderer> manyRenderer = many.add<SpriteRenderer>();
   attach<game::CircleEffect>(many, [&](game::CircleEffect& c) { c.Cirlces = sprites; });
 
@@ -428,7 +428,7 @@ TEST_F(AmbientTest, CircleEffectPicksAmongItsPicturesFromOneSecondOnEveryTwo) {
   Ref<game::CircleEffect> empty = e.createObject("Empty").add<game::CircleEffect>();
   e.step(kFrame);
   EXPECT_EQ(log::count(), before + 1);
-  EXPECT_FALSE(empty->isInvoking());
+  EXPECT_FALSE(empty->hasDelayedCall());
 }
 
 }  // namespace

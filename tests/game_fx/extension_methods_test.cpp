@@ -23,7 +23,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 
 using namespace engine;
 using game::ExtensionMethods;
@@ -54,7 +54,7 @@ namespace {
 
 // The objects every shortcut case plays with.
 struct Scene {
-  GameObject obj, A, B, R1, R2, probe;
+  SceneObject obj, A, B, R1, R2, probe;
 };
 
 constexpr Vec3 kObjStart{-3, 1, 0};
@@ -78,11 +78,11 @@ struct ShortcutCase {
   bool fromTween = false;
 };
 
-Vec3 read(GameObject o, Property p) {
+Vec3 read(SceneObject o, Property p) {
   switch (p) {
     case Property::Position: return o.position();
     case Property::Scale: return o.localScale();
-    case Property::RotationZ: return {0, 0, o.eulerAngles().z};
+    case Property::RotationZ: return {0, 0, o.rotationDegrees().z};
   }
   return {};
 }
@@ -141,9 +141,9 @@ Scene makeScene(Engine& e) {
   s.B = e.createObject("B");
   s.B.setPosition(kB);
   s.R1 = e.createObject("R1");
-  s.R1.setEulerAngles({0, 0, 30});
+  s.R1.setRotationDegrees({0, 0, 30});
   s.R2 = e.createObject("R2");
-  s.R2.setEulerAngles({0, 0, 90});
+  s.R2.setRotationDegrees({0, 0, 90});
   s.probe = e.createObject("Probe");
   s.probe.add<FxProbe>();
   return s;
@@ -173,7 +173,7 @@ TEST(ExtensionMethodsShortcuts, EachTweenShortcutFollowsItsEaseAndLandsOnItsTarg
     if (c.activates) cs.obj.setActive(false);
 
     c.call(cs);
-    EXPECT_TRUE(cs.obj.activeSelf());
+    EXPECT_TRUE(cs.obj.activeFlag());
     if (!c.fromTween) {
       EXPECT_TRUE(near(read(cs.obj, c.property), c.from)) << "at the start";
     }
@@ -202,9 +202,9 @@ TEST(ExtensionMethodsShortcuts, EachTweenShortcutFollowsItsEaseAndLandsOnItsTarg
 
 TEST_F(ExtensionMethodsTest, CompletionOverloadsCallTheNamedMethodWithTheirArgument) {
   ExtensionMethods::moveTo(s.obj, s.A, s.B, 0.5f, s.probe, "Done");
-  GameObject other = e.createObject("Other");
+  SceneObject other = e.createObject("Other");
   ExtensionMethods::scaleTo(other, 2, 2, 2, 0.5f, s.probe, "DoneWith", 7);
-  GameObject third = e.createObject("Third");
+  SceneObject third = e.createObject("Third");
   ExtensionMethods::popUp(third, 0, 1, 0.5f, s.probe, "DoneWith", 9);
   run(e, 0.75f, 0.125f);
   std::vector<int> got = probe()->completions;
@@ -231,7 +231,7 @@ TEST_F(ExtensionMethodsTest, HideHandStopsTheLoopAndHides) {
   ExtensionMethods::arrowhandAnim(s.obj, s.A, s.B, 1);
   run(e, 0.5f, 0.25f);
   ExtensionMethods::HideHand(s.obj);
-  EXPECT_FALSE(s.obj.activeSelf());
+  EXPECT_FALSE(s.obj.activeFlag());
   EXPECT_EQ(tweenCount(s.obj), 0);
 }
 
@@ -240,7 +240,7 @@ TEST_F(ExtensionMethodsTest, FadeToRunsOnRealTimeSoItFadesOverAPausedGame) {
   s.obj.setActive(false);
   e.setTimeScale(0);
   ExtensionMethods::FadeTo(s.obj, 0, 1, 1);
-  EXPECT_TRUE(s.obj.activeSelf());
+  EXPECT_TRUE(s.obj.activeFlag());
   EXPECT_FLOAT_EQ(image->alpha(), 0);
   run(e, 0.5f, 0.25f);
   EXPECT_NEAR(image->alpha(), 0.5f, 1e-3f);
@@ -254,9 +254,9 @@ TEST_F(ExtensionMethodsTest, EnableDragAddsOneCanvasGroupAndSetAlphaAddsNone) {
   ASSERT_EQ(s.obj.getAll<CanvasGroup>().size(), 1u);
   Ref<CanvasGroup> group = s.obj.get<CanvasGroup>();
   EXPECT_FALSE(group->interactable);
-  EXPECT_FALSE(group->blocksRaycasts);
+  EXPECT_FALSE(group->blocksInput);
   ExtensionMethods::EnableDrag(s.obj, true);
-  EXPECT_TRUE(group->interactable && group->blocksRaycasts);
+  EXPECT_TRUE(group->interactable && group->blocksInput);
 
   ExtensionMethods::setAlpha(s.obj, 0.25f);
   EXPECT_FLOAT_EQ(group->alpha, 0.25f);
@@ -267,39 +267,39 @@ TEST_F(ExtensionMethodsTest, EnableDragAddsOneCanvasGroupAndSetAlphaAddsNone) {
   ExtensionMethods::EnableDrag(s.B, false);
   ExtensionMethods::SetPositionAndVisible(s.obj, s.B, false);
   EXPECT_TRUE(near(s.obj.position(), kB));
-  EXPECT_FALSE(s.obj.activeSelf());
+  EXPECT_FALSE(s.obj.activeFlag());
   EXPECT_TRUE(s.B.get<CanvasGroup>()->interactable);
 }
 
 TEST_F(ExtensionMethodsTest, VisibleObjOnOneObjectAlsoFreesItFromParentGroups) {
   ExtensionMethods::VisibleObj(s.obj, true);
-  ExtensionMethods::VisibleObj(std::vector<GameObject>{s.A}, true);
-  EXPECT_TRUE(s.obj.get<CanvasGroup>()->ignoreParentGroups);
-  EXPECT_FALSE(s.A.get<CanvasGroup>()->ignoreParentGroups);
+  ExtensionMethods::VisibleObj(std::vector<SceneObject>{s.A}, true);
+  EXPECT_TRUE(s.obj.get<CanvasGroup>()->ignoreOuterGroups);
+  EXPECT_FALSE(s.A.get<CanvasGroup>()->ignoreOuterGroups);
   ExtensionMethods::VisibleObj(s.obj, false);
   EXPECT_FLOAT_EQ(ExtensionMethods::getAlpha(s.obj), 0);
   EXPECT_FALSE(s.obj.get<CanvasGroup>()->interactable);
-  EXPECT_FLOAT_EQ(ExtensionMethods::getAlpha(std::vector<GameObject>{s.obj, s.A, s.B}), 2);  // B has no group
+  EXPECT_FLOAT_EQ(ExtensionMethods::getAlpha(std::vector<SceneObject>{s.obj, s.A, s.B}), 2);  // B has no group
 }
 
 TEST_F(ExtensionMethodsTest, SetSpriteSizesTheImageToTheSpriteTimesRatio) {
   std::vector<std::uint8_t> pixels(4 * 4 * 4, 255);
   SpriteRef wide = spriteFromPixels("Wide", 4, 4, pixels, {2, 0.5f});
-  s.obj.add<RectTransform>();
+  s.obj.add<UiRect>();
   Ref<Image> image = s.obj.add<Image>();
 
   EXPECT_EQ(ExtensionMethods::SetSprite(s.obj, wide, 100, false), s.obj);
   EXPECT_EQ(image->sprite, wide);
-  EXPECT_EQ(s.obj.get<RectTransform>()->size(), (Vec2{200, 50}));
-  EXPECT_FALSE(s.obj.activeSelf());
+  EXPECT_EQ(s.obj.get<UiRect>()->size(), (Vec2{200, 50}));
+  EXPECT_FALSE(s.obj.activeFlag());
 
   s.obj.setActive(true);
   ExtensionMethods::SetSprite(s.obj, wide, 30, true);
-  EXPECT_NEAR(s.obj.get<RectTransform>()->size().x, 60, 1e-3f);
+  EXPECT_NEAR(s.obj.get<UiRect>()->size().x, 60, 1e-3f);
   s.obj.setActive(false);
   ExtensionMethods::ChangSprite(s.obj, wide);  // ratio 100, active state left alone
-  EXPECT_EQ(s.obj.get<RectTransform>()->size(), (Vec2{200, 50}));
-  EXPECT_FALSE(s.obj.activeSelf());
+  EXPECT_EQ(s.obj.get<UiRect>()->size(), (Vec2{200, 50}));
+  EXPECT_FALSE(s.obj.activeFlag());
 
   // An object without an image logs one line and is left as it was.
   const std::size_t before = log::count();
@@ -326,7 +326,7 @@ TEST_F(ExtensionMethodsTest, CheckHitNeedsBothDistancesStrictlyBelowTheirLimits)
 }
 
 TEST_F(ExtensionMethodsTest, ObjectOffsetAndCopiesWorkInWorldSpace) {
-  GameObject parent = e.createObject("Parent");
+  SceneObject parent = e.createObject("Parent");
   parent.setPosition({10, 0, 0});
   parent.setLocalScale({2, 2, 1});
   s.obj.setParent(parent, true);
@@ -335,26 +335,26 @@ TEST_F(ExtensionMethodsTest, ObjectOffsetAndCopiesWorkInWorldSpace) {
   ExtensionMethods::SetPosition(s.obj, s.A);
   EXPECT_TRUE(near(s.obj.position(), kA));
   ExtensionMethods::SetRotation(s.obj, s.R2);
-  EXPECT_NEAR(s.obj.eulerAngles().z, 90, 1e-3f);
+  EXPECT_NEAR(s.obj.rotationDegrees().z, 90, 1e-3f);
 }
 
 TEST_F(ExtensionMethodsTest, GroupHelpersListChildrenAndTouchOnlyLiveEntries) {
   for (const char* n : {"c0", "c1"}) e.createObject(n, s.obj);
-  std::vector<GameObject> longer{s.A, s.B, s.R1};
+  std::vector<SceneObject> longer{s.A, s.B, s.R1};
   ExtensionMethods::getObjectsFromGroup(longer, s.obj);
   EXPECT_EQ(longer[0].name(), "c0");
   EXPECT_EQ(longer[1].name(), "c1");
   EXPECT_EQ(longer[2], s.R1);
-  std::vector<GameObject> empty;
+  std::vector<SceneObject> empty;
   ExtensionMethods::getObjectsFromGroup(s.obj, empty);
   EXPECT_EQ(empty.size(), 2u);
 
-  GameObject gone = e.createObject("Gone");
+  SceneObject gone = e.createObject("Gone");
   e.destroyNow(gone);
-  ExtensionMethods::Active(std::vector<GameObject>{s.A, gone}, false);
-  EXPECT_FALSE(s.A.activeSelf());
+  ExtensionMethods::Active(std::vector<SceneObject>{s.A, gone}, false);
+  EXPECT_FALSE(s.A.activeFlag());
   ExtensionMethods::Active(s.B, false);  // the single form does nothing
-  EXPECT_TRUE(s.B.activeSelf());
+  EXPECT_TRUE(s.B.activeFlag());
 }
 
 TEST_F(ExtensionMethodsTest, PlayRewardParticleStartsTheNamedEffectAtTheObject) {
@@ -362,7 +362,7 @@ TEST_F(ExtensionMethodsTest, PlayRewardParticleStartsTheNamedEffectAtTheObject) 
   ExtensionMethods::PlayRewardParticle(s.obj);
   EXPECT_EQ(log::count(), before + 1);  // no effect in the scene: one line, nothing else
 
-  GameObject effect = e.createObject("Reward Particle");
+  SceneObject effect = e.createObject("Reward Particle");
   Ref<ParticleEmitter> particles = effect.add<ParticleEmitter>();
   particles->playOnEnable = false;
   ExtensionMethods::PlayRewardParticle(s.obj);

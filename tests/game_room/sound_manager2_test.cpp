@@ -68,9 +68,9 @@ TEST_F(SoundManager2Test, HomeOverwritesTheCarriedTimeAndTheRoomTimerStartsFromI
   EXPECT_NEAR(h.store().getFloat("s"), 2.0f, 0.02f) << "overwritten with the home screen's own time";
   hud->TipActive();
   h.frames(1);
-  EXPECT_FALSE(hud->TotalTime.activeSelf()) << "the home screen hides the totals";
+  EXPECT_FALSE(hud->TotalTime.activeFlag()) << "the home screen hides the totals";
 
-  game::roomLink = {[] { return true; }, [] { return engine::GameObject{}; }, [] { return gRoomLoading; }};
+  game::roomLink = {[] { return true; }, [] { return engine::SceneObject{}; }, [] { return gRoomLoading; }};
   gRoomLoading = false;
   ASSERT_TRUE(h.loadScene("Terrace"));
   EXPECT_EQ(engine::findAllOfType<SoundManager2>(true).size(), 1u) << "the room's copy removed itself";
@@ -127,18 +127,18 @@ TEST_F(SoundManager2Test, TheTipShowsForFourSecondsWithTheTotals) {
   ASSERT_TRUE(h.loadScene("Terrace"));
   h.frames(1);
   const engine::Ref<SoundManager2> hud = SoundManager2::Instance;
-  EXPECT_FALSE(hud->Tip.activeSelf());
+  EXPECT_FALSE(hud->Tip.activeFlag());
   hud->TipActive();
-  EXPECT_TRUE(hud->Tip.activeSelf());
-  EXPECT_TRUE(hud->TotalTime.activeSelf());
-  EXPECT_TRUE(hud->TotalCoins.activeSelf());
+  EXPECT_TRUE(hud->Tip.activeFlag());
+  EXPECT_TRUE(hud->TotalTime.activeFlag());
+  EXPECT_TRUE(hud->TotalCoins.activeFlag());
   h.advance(3.9);
-  EXPECT_TRUE(hud->Tip.activeSelf());
+  EXPECT_TRUE(hud->Tip.activeFlag());
   h.advance(0.2);
-  EXPECT_FALSE(hud->Tip.activeSelf());
+  EXPECT_FALSE(hud->Tip.activeFlag());
   hud->Deactivate();
-  EXPECT_FALSE(hud->TotalTime.activeSelf());
-  EXPECT_FALSE(hud->TotalCoins.activeSelf());
+  EXPECT_FALSE(hud->TotalTime.activeFlag());
+  EXPECT_FALSE(hud->TotalCoins.activeFlag());
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 
 namespace {
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::testing::Harness;
 using game::ItemsDrag;
 using game::Level1Manager;
@@ -49,11 +49,11 @@ Level1Manager& enter(Harness& h, const std::string& scene, const std::string& js
   EXPECT_TRUE(h.loadSceneText(json, scene));
   h.advance(1.2);
   Level1Manager& room = *Level1Manager::Instance;
-  room.statusSlider->gameObject().setActive(true);
+  room.statusSlider->object().setActive(true);
   return room;
 }
 
-float alphaOf(GameObject spot) { return spot.get<engine::SpriteRenderer>()->color.a; }
+float alphaOf(SceneObject spot) { return spot.get<engine::SpriteRenderer>()->color.a; }
 
 TEST(Wiping, AnOpaqueSpotNeedsItsStagesNumberOfCallsAndAFaintOneThatIsLeftAloneStays) {
   struct Case {
@@ -64,7 +64,7 @@ TEST(Wiping, AnOpaqueSpotNeedsItsStagesNumberOfCallsAndAFaintOneThatIsLeftAloneS
     Harness h;
     Level1Manager& room = enter(h, "Terrace", roomWith(1, 1, 1, 1.0f));
     const std::string kind = c.kind;
-    GameObject spot = h.find(kind == "dust" ? "Dust0" : kind == "water" ? "Puddle0" : "Cloth0");
+    SceneObject spot = h.find(kind == "dust" ? "Dust0" : kind == "water" ? "Puddle0" : "Cloth0");
     auto wipe = [&] {
       if (kind == "dust") room.DustCollider(spot, room.Tools[1]);
       else if (kind == "water") room.waterCollider(spot, room.Tools[2]);
@@ -121,9 +121,9 @@ TEST(Wiping, TheBarShowsEachSpotsTargetNeverPassesOneAndTheDiningRoomEndsAfterTw
     EXPECT_TRUE(brush.isStop && brush.isDone) << c.scene;
     EXPECT_FALSE(room.Tools[1].get<engine::BoxCollider>()->enabled());
     EXPECT_TRUE(room.Tools[2].get<engine::BoxCollider>()->enabled()) << c.scene;
-    for (GameObject puddle : room.Waters) {
+    for (SceneObject puddle : room.Waters) {
       EXPECT_TRUE(puddle.get<engine::BoxCollider>()->enabled());
-      EXPECT_TRUE(puddle.child(0).activeSelf()) << "hint circle";
+      EXPECT_TRUE(puddle.child(0).activeFlag()) << "hint circle";
     }
   }
 }
@@ -140,18 +140,18 @@ TEST(Wiping, LaterStagesHandOnAndEndWithTheBarHiddenAndThirtyCoins) {
     }
   }
   // The cloth is offered pulsing, its spots open, and the terrace says how it looks now.
-  GameObject cloth = room.Tools[3];
+  SceneObject cloth = room.Tools[3];
   EXPECT_TRUE(cloth.get<engine::BoxCollider>()->enabled());
   EXPECT_TRUE(room.Tools[2].get<ItemsDrag>()->isStop);
   EXPECT_FLOAT_EQ(room.BarFinalVaue, Level1Manager::kClothBarStep);
-  EXPECT_TRUE(room.Dialogue.activeSelf());
+  EXPECT_TRUE(room.Dialogue.activeFlag());
   EXPECT_EQ(room.DialogueText->text, "Finally! It’s clean and it already looks better!");
   EXPECT_EQ(room.Circles.size(), 9u);
   for (int i = 0; i < 9; ++i) EXPECT_TRUE(h.find("Cloth" + std::to_string(i)).get<engine::BoxCollider>()->enabled());
 
   for (int i = 0; i < 9; ++i) room.ClothCollider(h.find("Cloth" + std::to_string(i)), cloth);
   h.frames(1);
-  EXPECT_FALSE(room.statusSlider->gameObject().activeSelf());
+  EXPECT_FALSE(room.statusSlider->object().activeFlag());
   EXPECT_TRUE(cloth.get<ItemsDrag>()->isStop);
   EXPECT_FALSE(cloth.get<engine::BoxCollider>()->enabled());
   h.advance(4.0);
@@ -162,11 +162,11 @@ TEST(Wiping, LaterStagesHandOnAndEndWithTheBarHiddenAndThirtyCoins) {
 TEST(Wiping, ClothHintsPulseFourAtTheStartStopAfterThreeSecondsAndThreeComeBackEveryTenFromSix) {
   Harness h;
   Level1Manager& room = enter(h, "Terrace", roomWith(0, 0, 9, 1.0f));
-  std::vector<GameObject> cloths;
+  std::vector<SceneObject> cloths;
   for (int i = 0; i < 9; ++i) cloths.push_back(h.find("Cloth" + std::to_string(i)));
   auto pulsing = [&] {
     int n = 0;
-    for (GameObject c : cloths)
+    for (SceneObject c : cloths)
       for (engine::Component* part : c.components())
         if (part->type().name == "ScaleHelper2" && part->enabled()) ++n;
     return n;
@@ -199,11 +199,11 @@ TEST(Wiping, AToolPressedAndHeldStillInItsSlotStaysInTheFingersAndThenWipes) {
     Level1Manager& room = *Level1Manager::Instance;
     room.Magnifierbg.setActive(false);
     room.Grid.setPosition(room.GridPos.position());
-    for (GameObject t : room.Tools) t.get<engine::BoxCollider>()->setEnabled(true);
-    for (GameObject d : room.Dusts) d.get<engine::BoxCollider>()->setEnabled(true);
+    for (SceneObject t : room.Tools) t.get<engine::BoxCollider>()->setEnabled(true);
+    for (SceneObject d : room.Dusts) d.get<engine::BoxCollider>()->setEnabled(true);
     h.frames(2);
     for (int entry = 1; entry <= 3; ++entry) {
-      GameObject tool = room.Tools[entry];
+      SceneObject tool = room.Tools[entry];
       h.press(tool);
       h.advance(1.5);
       EXPECT_FALSE(tool.get<ItemsDrag>()->isStop) << scene << ": " << tool.name();

@@ -18,7 +18,7 @@
 
 namespace {
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::testing::Harness;
 using game::Level1Manager;
 
@@ -38,9 +38,9 @@ std::string bareRoom() {
     {"prefab": "Room"}]})";
 }
 
-std::string spriteName(GameObject object) { return object.get<engine::Image>()->spriteName(); }
+std::string spriteName(SceneObject object) { return object.get<engine::Image>()->spriteName(); }
 
-void expectNear(GameObject object, engine::Vec3 expected) {
+void expectNear(SceneObject object, engine::Vec3 expected) {
   engine::Vec3 p = object.position();
   EXPECT_NEAR(p.x, expected.x, 1e-3) << object.name();
   EXPECT_NEAR(p.y, expected.y, 1e-3) << object.name();
@@ -57,16 +57,16 @@ TEST(RoomSetUp, TheTerraceOpensWithTheMagnifierAtItsMarkerTheHudShownAndTheRoomM
   expectNear(room.Magnifierbg, room.MagnifierbgPos.position());
   EXPECT_EQ(h.store().getInt("a", 0), 1);
   ASSERT_TRUE(game::SoundManager2::Instance.alive());
-  EXPECT_TRUE(game::SoundManager2::Instance->Tip.activeInHierarchy());
-  EXPECT_TRUE(game::SoundManager2::Instance->TotalTime.activeInHierarchy());
-  EXPECT_TRUE(game::SoundManager2::Instance->TotalCoins.activeInHierarchy());
+  EXPECT_TRUE(game::SoundManager2::Instance->Tip.activeInScene());
+  EXPECT_TRUE(game::SoundManager2::Instance->TotalTime.activeInScene());
+  EXPECT_TRUE(game::SoundManager2::Instance->TotalCoins.activeInScene());
   // The panel's button groups are up, the dialogue box waits for a line, the next-level button shows.
-  GameObject panel = h.find("DialogueCanvas");
-  EXPECT_TRUE(panel.child(0).activeSelf());
-  EXPECT_TRUE(panel.child(1).activeSelf());
-  EXPECT_FALSE(room.Dialogue.activeSelf());
-  EXPECT_EQ(room.DialogueText.gameObject(), room.Dialogue.child(2));
-  EXPECT_TRUE(room.NextButtonLevel.activeSelf());
+  SceneObject panel = h.find("DialogueCanvas");
+  EXPECT_TRUE(panel.child(0).activeFlag());
+  EXPECT_TRUE(panel.child(1).activeFlag());
+  EXPECT_FALSE(room.Dialogue.activeFlag());
+  EXPECT_EQ(room.DialogueText.object(), room.Dialogue.child(2));
+  EXPECT_TRUE(room.NextButtonLevel.activeFlag());
   EXPECT_EQ(room.sceneName, "Terrace");
   EXPECT_FALSE(room.Loading);
   EXPECT_EQ(spriteName(room.HiddenCounter), "room_count_0");
@@ -88,7 +88,7 @@ TEST(RoomSetUp, TheGardenHidesTheNextLevelButtonAndOtherRoomsShowIt) {
     Harness h(content.options());
     ASSERT_TRUE(h.loadSceneText(bareRoom(), c.scene));
     h.frames(2);
-    EXPECT_EQ(Level1Manager::Instance->NextButtonLevel.activeSelf(), c.shown) << c.scene;
+    EXPECT_EQ(Level1Manager::Instance->NextButtonLevel.activeFlag(), c.shown) << c.scene;
   }
 }
 
@@ -106,14 +106,14 @@ TEST(RoomSetUp, ThePortraitShowsThePlacedPiecesAndOneMarkPerFinishedRoom) {
   ASSERT_EQ(room.PuzzleImages.size(), 32u);
   ASSERT_EQ(room.ShaddedSprites.size(), 32u);
   for (int i = 0; i < 32; ++i) {
-    const std::string name = room.PuzzleImages[i].gameObject().name();
+    const std::string name = room.PuzzleImages[i].object().name();
     const bool placed = name == "portrait_piece_02" || name == "portrait_piece_31";
     EXPECT_EQ(room.PuzzleImages[i]->spriteName(), placed ? name : "portrait_shade_" + name.substr(15)) << name;
   }
-  GameObject marks = room.puzzleWorking.child(2);
-  EXPECT_TRUE(marks.child(0).activeSelf());
-  EXPECT_TRUE(marks.child(1).activeSelf());
-  EXPECT_FALSE(marks.child(2).activeSelf());
+  SceneObject marks = room.puzzleWorking.child(2);
+  EXPECT_TRUE(marks.child(0).activeFlag());
+  EXPECT_TRUE(marks.child(1).activeFlag());
+  EXPECT_FALSE(marks.child(2).activeFlag());
 }
 
 TEST(RoomSetUp, MoreFinishedRoomsThanMarksIsLoggedAndTheSetUpGoesOn) {
@@ -137,10 +137,10 @@ TEST(RoomSetUp, AFinishedRoomSkipsTheSearchAndBringsInTheToolBar) {
 
   Level1Manager& room = *Level1Manager::Instance;
   expectNear(room.Grid, room.GridPos.position());
-  EXPECT_FALSE(room.Magnifierbg.activeSelf());
-  EXPECT_FALSE(room.puzzleWorking.activeSelf());
+  EXPECT_FALSE(room.Magnifierbg.activeFlag());
+  EXPECT_FALSE(room.puzzleWorking.activeFlag());
   EXPECT_EQ(spriteName(room.HiddenCounter), "room_count_4");
-  EXPECT_TRUE(room.PuzzleButton.activeSelf());
+  EXPECT_TRUE(room.PuzzleButton.activeFlag());
   EXPECT_EQ(h.store().getInt("a", 0), 1);
 }
 
@@ -150,19 +150,19 @@ TEST(RoomSetUp, ThePortraitButtonOpensThePortraitAndItsCloseButtonClosesIt) {
   ASSERT_TRUE(h.loadScene("Terrace"));
   h.advance(0.5);
   Level1Manager& room = *Level1Manager::Instance;
-  GameObject totals = game::SoundManager2::Instance->TotalCoins;
+  SceneObject totals = game::SoundManager2::Instance->TotalCoins;
 
   h.tap("Room/DialogueCanvas/PuzzleButton");  // connected by the set-up, not by the scene
-  EXPECT_TRUE(room.puzzleWorking.activeSelf());
-  EXPECT_TRUE(room.puzzleWorking.child(1).activeSelf());
+  EXPECT_TRUE(room.puzzleWorking.activeFlag());
+  EXPECT_TRUE(room.puzzleWorking.child(1).activeFlag());
   EXPECT_FALSE(room.PuzzleButton.get<engine::Image>()->enabled());
-  EXPECT_FALSE(totals.activeSelf());
-  EXPECT_FALSE(room.puzzleWorking.child(0).child(3).activeSelf());  // loose pieces wait for the search
+  EXPECT_FALSE(totals.activeFlag());
+  EXPECT_FALSE(room.puzzleWorking.child(0).child(3).activeFlag());  // loose pieces wait for the search
 
   h.tap("Room/PuzzleCanvas/CloseButton");
-  EXPECT_FALSE(room.puzzleWorking.activeSelf());
+  EXPECT_FALSE(room.puzzleWorking.activeFlag());
   EXPECT_TRUE(room.PuzzleButton.get<engine::Image>()->enabled());
-  EXPECT_TRUE(totals.activeSelf());
+  EXPECT_TRUE(totals.activeFlag());
 }
 
 // ---- Dialogue -----------------------------------------------------------------------------
@@ -185,14 +185,14 @@ TEST(RoomDialogue, AFortyCharacterLineWithAFourSecondClipStaysUpForFivePointTwoS
   EXPECT_EQ(room.wordsArray.size(), 40u);
   EXPECT_EQ(room.wordsArray[2], "’");
   for (const auto& label : {room.DialogueText, room.DialogueText2, room.DialogueText3}) EXPECT_EQ(label->getText(), line);
-  EXPECT_TRUE(room.Dialogue.activeSelf());
+  EXPECT_TRUE(room.Dialogue.activeFlag());
   EXPECT_TRUE(game::SoundManager2::Instance->terraceFirst->isPlaying());
 
   h.advance(5.1);
-  EXPECT_TRUE(room.Dialogue.activeSelf());
+  EXPECT_TRUE(room.Dialogue.activeFlag());
   EXPECT_EQ(room.DialogueText->getText(), line);
   h.advance(0.2);
-  EXPECT_FALSE(room.Dialogue.activeSelf());
+  EXPECT_FALSE(room.Dialogue.activeFlag());
   EXPECT_EQ(room.DialogueText->getText(), "");
   EXPECT_TRUE(room.wordsArray.empty());
 }
@@ -213,7 +213,7 @@ TEST(RoomDialogue, TheSecondVoiceTimesOtherLinesAndTheLibraryFlagKeepsTheLineOnT
   EXPECT_EQ(room.DialogueText3->getText(), "");
   EXPECT_EQ(room.Audio, game::SoundManager2::Instance->terraceSecond->clip());
   h.advance(2.3);  // 1 s clip + 1.2 s
-  EXPECT_FALSE(room.Dialogue.activeSelf());
+  EXPECT_FALSE(room.Dialogue.activeFlag());
 }
 
 TEST(RoomDialogue, ALineWithoutAVoiceClipIsLoggedAndStaysUpOnlyTheReadingPause) {
@@ -227,9 +227,9 @@ TEST(RoomDialogue, ALineWithoutAVoiceClipIsLoggedAndStaysUpOnlyTheReadingPause) 
   room.speakLine("Finally! It’s clean and it already looks better!", 0);
   EXPECT_TRUE(h.logContains("no voice clip for line 0 in \"Terrace\""));
   h.advance(1.1);
-  EXPECT_TRUE(room.Dialogue.activeSelf());
+  EXPECT_TRUE(room.Dialogue.activeFlag());
   h.advance(0.2);
-  EXPECT_FALSE(room.Dialogue.activeSelf());
+  EXPECT_FALSE(room.Dialogue.activeFlag());
 }
 
 // ---- Navigation and music -------------------------------------------------------------------
@@ -254,7 +254,7 @@ TEST(RoomNavigation, EachRoomButtonCarriesTheVisitTimeAndChangesThroughTheLoader
     EXPECT_NEAR(h.store().getFloat("s", -1), 2.0f, 0.2f) << c.button;
     EXPECT_TRUE(Level1Manager::Instance->Loading) << c.button;
     // The loader hides the panel's button groups and changes after its delay.
-    EXPECT_FALSE(h.find("DialogueCanvas").child(0).activeSelf()) << c.button;
+    EXPECT_FALSE(h.find("DialogueCanvas").child(0).activeFlag()) << c.button;
     h.advance(0.6);
     EXPECT_EQ(h.engine().sceneName(), c.target) << c.button;
   }
@@ -267,10 +267,10 @@ TEST(RoomNavigation, TheHomeButtonClosesTheCoversAndLoadsTheRoomSelection) {
   ASSERT_TRUE(h.loadScene("Terrace"));
   h.advance(1.0);
   Level1Manager& room = *Level1Manager::Instance;
-  GameObject left = room.LeftSwitch, right = room.RightSwitch;
+  SceneObject left = room.LeftSwitch, right = room.RightSwitch;
   h.tap("Room/DialogueCanvas/MenuButtons/HomeButton");
-  EXPECT_FALSE(room.PuzzleButton.activeSelf());
-  EXPECT_FALSE(game::SoundManager2::Instance->TotalTime.activeSelf());
+  EXPECT_FALSE(room.PuzzleButton.activeFlag());
+  EXPECT_FALSE(game::SoundManager2::Instance->TotalTime.activeFlag());
 
   h.advance(0.55);
   expectNear(left, {-4.5f, 0, 0});

@@ -29,7 +29,7 @@
 namespace {
 
 using engine::BoxCollider;
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Vec2;
 using engine::testing::Harness;
 using game::ItemsDrag;
@@ -53,7 +53,7 @@ constexpr int kPuddles = 10;
 constexpr int kClothSpots = 9;
 constexpr int kCoinsPerStage = 10;
 
-bool colliderOn(GameObject object) {
+bool colliderOn(SceneObject object) {
   if (!object) return false;
   engine::Ref<BoxCollider> box = object.get<BoxCollider>();
   return box && box->enabled();
@@ -77,11 +77,11 @@ void slide(Harness& h, Vec2& finger, Vec2 to, int frames) {
   }
 }
 
-GameObject descendant(GameObject root, const std::string& name) {
+SceneObject descendant(SceneObject root, const std::string& name) {
   for (int i = 0; i < root.childCount(); ++i) {
-    GameObject c = root.child(i);
+    SceneObject c = root.child(i);
     if (c.name() == name) return c;
-    if (GameObject deeper = descendant(c, name)) return deeper;
+    if (SceneObject deeper = descendant(c, name)) return deeper;
   }
   return {};
 }
@@ -103,30 +103,30 @@ bool coversOpen(const Level1Manager& room) { return room.LeftSwitch.position().x
 // the hidden pieces' names (for the next visit) and the piece pictures (the store keys).
 void searchAndPlace(Harness& h, std::vector<std::string>& hiddenNames, std::vector<std::string>& pieces) {
   Level1Manager& room = *Level1Manager::Instance;
-  const std::vector<GameObject> hidden = engine::findAllWithTag("HiddenObj");
+  const std::vector<SceneObject> hidden = engine::findAllWithTag("HiddenObj");
   ASSERT_EQ(hidden.size(), 4u) << "hidden pieces";
   std::set<std::string> hiddenPictures;
-  for (GameObject piece : hidden) {
+  for (SceneObject piece : hidden) {
     hiddenNames.push_back(piece.name());
     hiddenPictures.insert(piece.get<engine::SpriteRenderer>()->spriteName());
   }
-  for (GameObject piece : hidden) {
+  for (SceneObject piece : hidden) {
     h.tap(piece);
-    ASSERT_TRUE(piece.alive() && piece.child(0).activeSelf()) << piece.name() << ": a tap finds it";
+    ASSERT_TRUE(piece.alive() && piece.child(0).activeFlag()) << piece.name() << ": a tap finds it";
     h.advance(1.0);
   }
 
   // Behind the covers the portrait opens with the room's four loose pieces beside it.
   ASSERT_TRUE(waitUntil(h, 6.0, [&] {
-    return room.puzzleWorking.activeSelf() && coversOpen(room) && engine::findAllWithTag("foundPiece").size() == 4;
+    return room.puzzleWorking.activeFlag() && coversOpen(room) && engine::findAllWithTag("foundPiece").size() == 4;
   })) << "the portrait opens after the fourth piece";
   h.advance(0.4);  // the last piece's animation has started
 
-  GameObject slots = room.puzzleWorking.child(0).child(2).child(0);
-  for (GameObject piece : engine::findAllWithTag("foundPiece")) {
+  SceneObject slots = room.puzzleWorking.child(0).child(2).child(0);
+  for (SceneObject piece : engine::findAllWithTag("foundPiece")) {
     const std::string picture = piece.get<engine::Image>()->spriteName();
     pieces.push_back(picture);
-    GameObject slot;
+    SceneObject slot;
     for (int i = 0; i < slots.childCount(); ++i)
       if (slots.child(i).name() == picture) slot = slots.child(i);
     ASSERT_TRUE(slot.alive()) << piece.name() << ": no slot named " << picture;
@@ -138,7 +138,7 @@ void searchAndPlace(Harness& h, std::vector<std::string>& hiddenNames, std::vect
   EXPECT_EQ(hiddenPictures, std::set<std::string>(pieces.begin(), pieces.end()));
   EXPECT_TRUE(room.isPuzzleComplete);
 
-  ASSERT_TRUE(waitUntil(h, 8.0, [&] { return !room.puzzleWorking.activeSelf() && coversOpen(room) && toolBarIn(room); }))
+  ASSERT_TRUE(waitUntil(h, 8.0, [&] { return !room.puzzleWorking.activeFlag() && coversOpen(room) && toolBarIn(room); }))
       << "the tool bar comes in after the portrait";
 }
 
@@ -146,28 +146,28 @@ void searchAndPlace(Harness& h, std::vector<std::string>& hiddenNames, std::vect
 
 void binTheTrash(Harness& h, const RoomCase& c) {
   Level1Manager& room = *Level1Manager::Instance;
-  GameObject brush = room.Tools.at(1);
-  GameObject binTool = descendant(room.Grid, "Bin");
+  SceneObject brush = room.Tools.at(1);
+  SceneObject binTool = descendant(room.Grid, "Bin");
   ASSERT_TRUE(binTool.alive()) << "the bin tool in the tool bar";
 
   // Picking up the bin tool shows the bin; carried onto it, it opens the trash stage.
   Vec2 finger = binTool.position().xy();
   h.press(finger);
-  EXPECT_TRUE(room.DustBin.activeSelf()) << "the dust bin shows while the bin tool is held";
+  EXPECT_TRUE(room.DustBin.activeFlag()) << "the dust bin shows while the bin tool is held";
   slide(h, finger, room.DustBin.position().xy(), 20);
   h.release();
   ASSERT_TRUE(binTool.get<ItemsDrag>()->isStop) << "the bin tool reached the bin";
-  EXPECT_TRUE(room.DustBin.activeSelf());
+  EXPECT_TRUE(room.DustBin.activeFlag());
 
   ASSERT_EQ(static_cast<int>(room.Binitems.size()), c.trashItems) << "trash items";
-  for (GameObject item : room.Binitems) {
+  for (SceneObject item : room.Binitems) {
     EXPECT_TRUE(colliderOn(item)) << item.name();
-    EXPECT_TRUE(item.child(0).activeSelf()) << item.name() << ": hint circle";
+    EXPECT_TRUE(item.child(0).activeFlag()) << item.name() << ": hint circle";
   }
   for (std::size_t i = 0; i < room.Binitems.size(); ++i) {
-    GameObject item = room.Binitems[i];
+    SceneObject item = room.Binitems[i];
     EXPECT_FALSE(colliderOn(brush)) << "the brush waits for the last trash item, " << i << " binned";
-    EXPECT_FALSE(room.statusSlider->gameObject().activeSelf()) << i << " binned";
+    EXPECT_FALSE(room.statusSlider->object().activeFlag()) << i << " binned";
     finger = item.position().xy();
     h.press(finger);
     slide(h, finger, room.DustBin.position().xy(), 15);
@@ -179,8 +179,8 @@ void binTheTrash(Harness& h, const RoomCase& c) {
   }
   // The dust stage opens: the brush is offered, the bar shows, the dust can be wiped.
   EXPECT_TRUE(colliderOn(brush)) << "the brush is offered after the last trash item";
-  EXPECT_TRUE(room.statusSlider->gameObject().activeSelf()) << "the progress bar shows in the dust stage";
-  for (GameObject dust : room.Dusts) EXPECT_TRUE(colliderOn(dust)) << dust.name();
+  EXPECT_TRUE(room.statusSlider->object().activeFlag()) << "the progress bar shows in the dust stage";
+  for (SceneObject dust : room.Dusts) EXPECT_TRUE(colliderOn(dust)) << dust.name();
 }
 
 // ---- Wiping -----------------------------------------------------------------------------------
@@ -188,7 +188,7 @@ void binTheTrash(Harness& h, const RoomCase& c) {
 // Picks `tool` up, lifts it clear of the bar, lets its press tweens settle and holds it on each
 // spot in turn until the spot is gone. Gives the number of spots wiped when `over` first held
 // (the stage's end), or -1.
-void wipeStage(Harness& h, GameObject tool, const std::vector<GameObject>& spots, const std::function<bool()>& over,
+void wipeStage(Harness& h, SceneObject tool, const std::vector<SceneObject>& spots, const std::function<bool()>& over,
                int& wipedAtEnd) {
   Level1Manager& room = *Level1Manager::Instance;
   wipedAtEnd = -1;
@@ -196,13 +196,13 @@ void wipeStage(Harness& h, GameObject tool, const std::vector<GameObject>& spots
   Vec2 finger = tool.position().xy();
   h.press(finger);
   // Straight up to the screen's centre: grown over its slot a tool would reach the bottom border.
-  slide(h, finger, engine::Camera::main()->gameObject().position().xy(), 6);
+  slide(h, finger, engine::Camera::main()->object().position().xy(), 6);
   h.advance(1.05);  // the press tweens: 1 s turn, 0.4 s growth
   // Aim the collider, not the tool's centre: the brush's box sits off its centre while held.
   const Vec2 shift = tool.get<BoxCollider>()->worldCenter() - tool.position().xy();
 
   int wiped = 0;
-  for (GameObject spot : spots) {
+  for (SceneObject spot : spots) {
     if (!spot.alive()) continue;
     ASSERT_FALSE(over()) << tool.name() << ": the stage ended after " << wiped;
     const Vec2 at = spot.position().xy();
@@ -219,7 +219,7 @@ void wipeStage(Harness& h, GameObject tool, const std::vector<GameObject>& spots
                                << tool.get<BoxCollider>()->worldCenter().y << "), stopped: "
                                << tool.get<ItemsDrag>()->stopHere;
     // The tool may have rubbed a neighbour clean on the way; every spot gone counts.
-    wiped = static_cast<int>(std::count_if(spots.begin(), spots.end(), [](GameObject s) { return !s.alive(); }));
+    wiped = static_cast<int>(std::count_if(spots.begin(), spots.end(), [](SceneObject s) { return !s.alive(); }));
     if (over()) {
       wipedAtEnd = wiped;
       break;
@@ -230,25 +230,25 @@ void wipeStage(Harness& h, GameObject tool, const std::vector<GameObject>& spots
 
 void wipeEverything(Harness& h, const RoomCase& c) {
   Level1Manager& room = *Level1Manager::Instance;
-  GameObject brush = room.Tools.at(1), wiper = room.Tools.at(2), cloth = room.Tools.at(3);
+  SceneObject brush = room.Tools.at(1), wiper = room.Tools.at(2), cloth = room.Tools.at(3);
   const int coins = h.store().getInt("TotalCoin", 0);
-  GameObject bar = room.statusSlider->gameObject();
+  SceneObject bar = room.statusSlider->object();
   int wiped = -1;
 
   ASSERT_NO_FATAL_FAILURE(wipeStage(h, brush, room.Dusts, [&] { return colliderOn(wiper); }, wiped));
   EXPECT_EQ(wiped, c.dustSpots) << "the wiper is offered after the last dust spot";
   EXPECT_TRUE(brush.get<ItemsDrag>()->isStop) << "the brush is retired";
   EXPECT_FALSE(colliderOn(brush));
-  EXPECT_TRUE(bar.activeSelf());
+  EXPECT_TRUE(bar.activeFlag());
 
   ASSERT_NO_FATAL_FAILURE(wipeStage(h, wiper, room.Waters, [&] { return colliderOn(cloth); }, wiped));
   EXPECT_EQ(wiped, kPuddles) << "the cloth is offered after the last puddle";
   EXPECT_TRUE(wiper.get<ItemsDrag>()->isStop) << "the wiper is retired";
-  EXPECT_TRUE(bar.activeSelf());
+  EXPECT_TRUE(bar.activeFlag());
 
-  const std::vector<GameObject> clothDust = engine::findAllWithTag("ClothDust");
-  for (GameObject spot : clothDust) EXPECT_TRUE(colliderOn(spot)) << spot.name();
-  ASSERT_NO_FATAL_FAILURE(wipeStage(h, cloth, clothDust, [&] { return !bar.activeSelf(); }, wiped));
+  const std::vector<SceneObject> clothDust = engine::findAllWithTag("ClothDust");
+  for (SceneObject spot : clothDust) EXPECT_TRUE(colliderOn(spot)) << spot.name();
+  ASSERT_NO_FATAL_FAILURE(wipeStage(h, cloth, clothDust, [&] { return !bar.activeFlag(); }, wiped));
   EXPECT_EQ(wiped, kClothSpots) << "the bar goes after the last cloth spot";
   EXPECT_TRUE(cloth.get<ItemsDrag>()->isStop) << "the cloth is retired";
 
@@ -266,14 +266,14 @@ void gardenTools(Harness& h) {
   ASSERT_TRUE(room.chair.alive()) << "the chair";
   // The tool bar slides away and the box waits with its marker.
   ASSERT_TRUE(waitUntil(h, 4.0, [&] {
-    return room.Grid.position().y <= room.GridPos.position().y - 10 + 1e-3f && room.GardenBox.child(0).activeSelf();
+    return room.Grid.position().y <= room.GridPos.position().y - 10 + 1e-3f && room.GardenBox.child(0).activeFlag();
   })) << "the garden-tools stage opens after the cloth";
-  GameObject box = engine::findWithTag("GardenBox");
+  SceneObject box = engine::findWithTag("GardenBox");
   ASSERT_TRUE(box.alive()) << "an object tagged GardenBox";
   EXPECT_FALSE(colliderOn(room.chair));
 
   for (int i = 1; i <= 3; ++i) {
-    GameObject tool = h.find("GardenTool" + std::to_string(i));
+    SceneObject tool = h.find("GardenTool" + std::to_string(i));
     ASSERT_TRUE(tool.alive()) << "GardenTool" << i;
     ASSERT_TRUE(colliderOn(tool)) << tool.name() << " can be picked up";
     Vec2 finger = tool.position().xy();
@@ -287,7 +287,7 @@ void gardenTools(Harness& h) {
     }
     h.release();
     ASSERT_FALSE(drag.enabled()) << tool.name() << " reaches the garden box";
-    const GameObject outline = i == 1 ? room.tool1 : i == 2 ? room.tool2 : room.tool3;
+    const SceneObject outline = i == 1 ? room.tool1 : i == 2 ? room.tool2 : room.tool3;
     if (outline) {
       EXPECT_FALSE(outline.get<engine::SpriteRenderer>()->enabled()) << tool.name() << "'s outline goes with it";
     }
@@ -340,20 +340,20 @@ TEST_P(RoomPlay, IsPlayedByTouchFromTheSearchThroughTheClothAndTheNextVisitOpens
   Level1Manager& again = *Level1Manager::Instance;
   ASSERT_TRUE(waitUntil(h, 3.0, [&] { return toolBarIn(again); })) << "the tool bar comes in";
   for (const std::string& name : hiddenNames) {
-    GameObject piece = h.find(name);
+    SceneObject piece = h.find(name);
     ASSERT_TRUE(piece.alive()) << name;
-    EXPECT_FALSE(piece.activeInHierarchy()) << name;
+    EXPECT_FALSE(piece.activeInScene()) << name;
   }
-  EXPECT_FALSE(again.puzzleWorking.activeSelf());
-  GameObject binTool = descendant(again.Grid, "Bin");
+  EXPECT_FALSE(again.puzzleWorking.activeFlag());
+  SceneObject binTool = descendant(again.Grid, "Bin");
   ASSERT_TRUE(binTool.alive());
   Vec2 finger = binTool.position().xy();
   h.press(finger);
-  EXPECT_TRUE(again.DustBin.activeSelf());
+  EXPECT_TRUE(again.DustBin.activeFlag());
   slide(h, finger, finger + Vec2{0.5f, 1.5f}, 6);
   EXPECT_TRUE(near(binTool.position().xy(), finger)) << "the bin tool follows the finger";
   h.release();
-  EXPECT_FALSE(again.DustBin.activeSelf()) << "let go short of the bin, the bin hides again";
+  EXPECT_FALSE(again.DustBin.activeFlag()) << "let go short of the bin, the bin hides again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, RoomPlay, ::testing::ValuesIn(kRooms),

@@ -19,7 +19,7 @@
 
 namespace {
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Vec2;
 using engine::Vec3;
 using engine::testing::Harness;
@@ -46,7 +46,7 @@ TEST(PortraitSearch, FourPiecesFoundThenPlacedStoreTheKeysOpenTheToolBarAndTheNe
   h.store().setInt("SliderVal", 2);  // two rooms finished before
   enterTerrace(h);
   Level1Manager& room = *Level1Manager::Instance;
-  GameObject board = room.puzzleWorking.child(0);
+  SceneObject board = room.puzzleWorking.child(0);
 
   // Each tap counts on the badge once the piece has flown there.
   for (int i = 0; i < 3; ++i) {
@@ -55,19 +55,19 @@ TEST(PortraitSearch, FourPiecesFoundThenPlacedStoreTheKeysOpenTheToolBarAndTheNe
     h.advance(1.5);
     EXPECT_FALSE(h.find(kHidden[i]).alive());
     EXPECT_EQ(face(room), "room_count_" + std::to_string(i + 1));
-    EXPECT_FALSE(room.puzzleWorking.activeSelf());
+    EXPECT_FALSE(room.puzzleWorking.activeFlag());
   }
   h.tap(kHidden[3]);
   h.advance(3.5);
   // The covers closed and opened again on the portrait with its four loose pieces.
   EXPECT_EQ(room.counter, 0);
-  EXPECT_TRUE(room.puzzleWorking.activeSelf());
-  EXPECT_FALSE(room.Magnifierbg.activeSelf());
-  EXPECT_FALSE(room.HiddenCounter.parent().activeSelf());
-  EXPECT_FALSE(room.PuzzleButton.activeSelf());
+  EXPECT_TRUE(room.puzzleWorking.activeFlag());
+  EXPECT_FALSE(room.Magnifierbg.activeFlag());
+  EXPECT_FALSE(room.HiddenCounter.parent().activeFlag());
+  EXPECT_FALSE(room.PuzzleButton.activeFlag());
   EXPECT_NEAR(room.LeftSwitch.position().x, -14, 1e-3);
   for (int i = 3; i <= 6; ++i) {
-    EXPECT_TRUE(board.child(i).activeSelf());
+    EXPECT_TRUE(board.child(i).activeFlag());
     EXPECT_NEAR(board.child(i).position().z, 9.44, 1e-3);
   }
 
@@ -75,7 +75,7 @@ TEST(PortraitSearch, FourPiecesFoundThenPlacedStoreTheKeysOpenTheToolBarAndTheNe
   for (int i = 0; i < 4; ++i) {
     h.drag(kLoose[i], kSlots[i], 0.5);
     h.advance(1.2);
-    GameObject piece = h.find(kLoose[i]);
+    SceneObject piece = h.find(kLoose[i]);
     EXPECT_TRUE(piece.get<Drage>()->isStop) << kLoose[i];
     EXPECT_FALSE(piece.get<engine::BoxCollider>().alive()) << kLoose[i];
     EXPECT_NEAR(distance(piece.position().xy(), h.find(kSlots[i]).position().xy()), 0, 1e-3) << kLoose[i];
@@ -85,18 +85,18 @@ TEST(PortraitSearch, FourPiecesFoundThenPlacedStoreTheKeysOpenTheToolBarAndTheNe
   EXPECT_TRUE(room.isPuzzleComplete);
   EXPECT_EQ(h.store().getInt("SliderVal", 0), 3);
   EXPECT_EQ(h.store().getInt("Terrace", 0), 1);
-  EXPECT_TRUE(room.puzzleWorking.child(2).child(2).activeSelf());
-  EXPECT_FALSE(room.puzzleWorking.child(2).child(3).activeSelf());
+  EXPECT_TRUE(room.puzzleWorking.child(2).child(2).activeFlag());
+  EXPECT_FALSE(room.puzzleWorking.child(2).child(3).activeFlag());
 
   // The covers close on the portrait and open on the tool bar coming in.
   h.advance(5.0);
-  EXPECT_FALSE(room.puzzleWorking.activeSelf());
+  EXPECT_FALSE(room.puzzleWorking.activeFlag());
   EXPECT_EQ(room.counter, 0);
   EXPECT_NEAR(distance(room.Grid.position().xy(), room.GridPos.position().xy()), 0, 1e-3);
-  EXPECT_TRUE(room.PuzzleButton.activeSelf());
+  EXPECT_TRUE(room.PuzzleButton.activeFlag());
   EXPECT_TRUE(room.PuzzleButton.get<engine::Button>()->interactable);
-  EXPECT_TRUE(room.HiddenCounter.parent().activeSelf());
-  EXPECT_TRUE(game::SoundManager2::Instance->TotalCoins.activeSelf());
+  EXPECT_TRUE(room.HiddenCounter.parent().activeFlag());
+  EXPECT_TRUE(game::SoundManager2::Instance->TotalCoins.activeFlag());
   EXPECT_NEAR(room.LeftSwitch.position().x, -14, 1e-3);
   EXPECT_FALSE(h.logContains("exception occured"));
 
@@ -104,7 +104,7 @@ TEST(PortraitSearch, FourPiecesFoundThenPlacedStoreTheKeysOpenTheToolBarAndTheNe
   ASSERT_TRUE(h.loadScene("Terrace"));
   h.advance(2.0);
   Level1Manager& again = *Level1Manager::Instance;
-  EXPECT_FALSE(again.Magnifierbg.activeSelf());
+  EXPECT_FALSE(again.Magnifierbg.activeFlag());
   EXPECT_TRUE(engine::findAllWithTag("HiddenObj").empty());
   EXPECT_EQ(face(again), "room_count_4");
   EXPECT_NEAR(distance(again.Grid.position().xy(), again.GridPos.position().xy()), 0, 1e-3);
@@ -128,8 +128,8 @@ TEST(PortraitSearch, TwoPiecesFoundWithinSevenTenthsOfASecondBothCountAndThePort
   EXPECT_EQ(room.counter, 0);
   EXPECT_EQ(face(room), "room_count_4");
   h.advance(2.0);
-  EXPECT_TRUE(room.puzzleWorking.activeSelf());
-  EXPECT_TRUE(room.puzzleWorking.child(0).child(3).activeSelf());
+  EXPECT_TRUE(room.puzzleWorking.activeFlag());
+  EXPECT_TRUE(room.puzzleWorking.child(0).child(3).activeFlag());
   EXPECT_FALSE(room.isSequenceRunning("DestroyHidden"));
   EXPECT_FALSE(h.logContains("exception occured"));
 }
@@ -150,8 +150,8 @@ TEST(PortraitSearch, TheMagnifierFindsAPieceOneSecondAfterTouchingItAndOnlyOnce)
   Harness h;
   enterTerrace(h);
   Level1Manager& room = *Level1Manager::Instance;
-  GameObject magnifier = room.Magnifierbg.child(0);
-  GameObject hidden = h.find(kHidden[2]);
+  SceneObject magnifier = room.Magnifierbg.child(0);
+  SceneObject hidden = h.find(kHidden[2]);
   // The magnifier sits 0.7 up and right of the finger.
   const Vec2 finger = hidden.position().xy() - Vec2{0.7f, 0.7f};
   h.press(magnifier);
@@ -175,7 +175,7 @@ TEST(PortraitSearch, TheMagnifierFindsAPieceOneSecondAfterTouchingItAndOnlyOnce)
 // ---- Dragging ------------------------------------------------------------------------------
 
 // The terrace's portrait open with its loose pieces, as after the search.
-GameObject openPortrait(Harness& h) {
+SceneObject openPortrait(Harness& h) {
   Level1Manager& room = *Level1Manager::Instance;
   room.puzzleWorking.setActive(true);
   for (int i = 3; i <= 6; ++i) room.puzzleWorking.child(0).child(i).setActive(true);
@@ -186,7 +186,7 @@ GameObject openPortrait(Harness& h) {
 TEST(PlacementPieces, APieceLetGoAwayFromItsSlotGlidesBackAtSevenUnitsASecondUntouchableOnTheWay) {
   Harness h;
   enterTerrace(h);
-  GameObject piece = openPortrait(h);
+  SceneObject piece = openPortrait(h);
   const Vec3 start = piece.position();
   h.drag(start.xy(), start.xy() + Vec2{2.0f, -2.8f}, 0.5);  // onto no slot
   // 3.44 units away; the release's own frame already glided one frame's worth.
@@ -206,7 +206,7 @@ TEST(PlacementPieces, APieceDraggedOntoTheBorderIsDroppedAtOnceAndDraggableAgain
   Harness h;
   enterTerrace(h);
   openPortrait(h);
-  GameObject piece = h.find(kLoose[2]);  // beside the right border
+  SceneObject piece = h.find(kLoose[2]);  // beside the right border
   const Vec3 start = piece.position();
   Drage& drage = *piece.get<Drage>();
   h.press(start.xy());
@@ -274,11 +274,11 @@ TEST(PortraitCompletion, TheGardenPraisesAndClosesTheCoversThreeSecondsLaterThan
     h.release();
     h.advance(c.coversWait - 0.1);
     EXPECT_NEAR(room.LeftSwitch.position().x, -14, 1e-3) << c.scene << ": the covers still wait";
-    EXPECT_TRUE(room.puzzleWorking.activeSelf()) << c.scene;
+    EXPECT_TRUE(room.puzzleWorking.activeFlag()) << c.scene;
     ASSERT_TRUE(game::WordsGenrator::Instance.alive());
     bool wordShown = false;
-    GameObject words = game::WordsGenrator::Instance->gameObject();
-    for (int i = 0; i < words.childCount(); ++i) wordShown |= words.child(i).activeSelf();
+    SceneObject words = game::WordsGenrator::Instance->object();
+    for (int i = 0; i < words.childCount(); ++i) wordShown |= words.child(i).activeFlag();
     EXPECT_EQ(wordShown, c.praised) << c.scene;
     h.advance(0.7);
     EXPECT_NEAR(room.LeftSwitch.position().x, -4.5, 1e-3) << c.scene;

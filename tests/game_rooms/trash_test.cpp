@@ -13,7 +13,7 @@
 
 namespace {
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Vec2;
 using engine::testing::Harness;
 using game::ItemsDrag;
@@ -31,33 +31,33 @@ Level1Manager& enterWithToolBar(Harness& h) {
 }
 
 void openBin(Harness& h, Level1Manager& room) {
-  GameObject tool = h.find("Bin");
+  SceneObject tool = h.find("Bin");
   h.press(tool);
-  EXPECT_TRUE(room.DustBin.activeSelf());
+  EXPECT_TRUE(room.DustBin.activeFlag());
   h.drag(tool.position().xy(), room.DustBin.position().xy(), 0.5);
 }
 
 TEST(TrashStage, TheBinToolOpensTheBinAndEightItemsBinnedOpenTheDustStage) {
   Harness h;
   Level1Manager& room = enterWithToolBar(h);
-  GameObject first = h.find("Trash1");
+  SceneObject first = h.find("Trash1");
   // Before the bin tool reaches the bin the trash cannot be touched.
   EXPECT_FALSE(first.get<engine::BoxCollider>()->enabled());
   // A bin tool let go short of the bin hides the bin again.
-  GameObject tool = h.find("Bin");
+  SceneObject tool = h.find("Bin");
   h.drag(tool.position().xy(), tool.position().xy() + Vec2{0.5f, 1.5f}, 0.3);
-  EXPECT_FALSE(room.DustBin.activeSelf());
+  EXPECT_FALSE(room.DustBin.activeFlag());
   h.advance(0.5);
 
   openBin(h, room);
   h.advance(0.2);
-  EXPECT_TRUE(room.DustBin.activeSelf());
+  EXPECT_TRUE(room.DustBin.activeFlag());
   EXPECT_TRUE(tool.get<ItemsDrag>()->isStop);
   EXPECT_FALSE(tool.get<engine::BoxCollider>()->enabled());
   for (int i = 1; i <= 8; ++i) {
-    GameObject item = h.find("Trash" + std::to_string(i));
+    SceneObject item = h.find("Trash" + std::to_string(i));
     EXPECT_TRUE(item.get<engine::BoxCollider>()->enabled()) << i;
-    EXPECT_TRUE(item.child(0).activeSelf()) << i;  // hint circle
+    EXPECT_TRUE(item.child(0).activeFlag()) << i;  // hint circle
   }
 
   for (int i = 1; i <= 8; ++i) {
@@ -68,16 +68,16 @@ TEST(TrashStage, TheBinToolOpensTheBinAndEightItemsBinnedOpenTheDustStage) {
     EXPECT_FALSE(h.find(name).alive()) << name;
     EXPECT_EQ(room.BinCounter, i);
     // The first binned item fills entry 1; entry 0 stays as it was.
-    EXPECT_TRUE(room.InnerBinItem[i].activeSelf()) << name;
+    EXPECT_TRUE(room.InnerBinItem[i].activeFlag()) << name;
     EXPECT_EQ(room.InnerBinItem[i].get<engine::SpriteRenderer>()->sprite->name, sprite);
     if (i < 8) {
-      EXPECT_TRUE(room.DustBin.activeSelf()) << name;
+      EXPECT_TRUE(room.DustBin.activeFlag()) << name;
     }
   }
-  EXPECT_FALSE(room.InnerBinItem[0].activeSelf());
-  EXPECT_TRUE(room.DustBin.activeSelf());
+  EXPECT_FALSE(room.InnerBinItem[0].activeFlag());
+  EXPECT_TRUE(room.DustBin.activeFlag());
   h.advance(1.0);
-  EXPECT_FALSE(room.DustBin.activeSelf());  // hidden 1 s after the last
+  EXPECT_FALSE(room.DustBin.activeFlag());  // hidden 1 s after the last
   EXPECT_FALSE(h.logContains("exception occured"));
 }
 
@@ -86,7 +86,7 @@ TEST(TrashStage, AnItemCarriedIntoTheBorderGlidesBackAndIsNotDraggableForFourTen
   Level1Manager& room = enterWithToolBar(h);
   openBin(h, room);
   h.advance(0.3);
-  GameObject item = h.find("Trash6");  // near the left border
+  SceneObject item = h.find("Trash6");  // near the left border
   ItemsDrag& drag = *item.get<ItemsDrag>();
   const engine::Vec3 start = item.position();
   h.press(start.xy());

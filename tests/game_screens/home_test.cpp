@@ -14,12 +14,12 @@
 
 namespace {
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Vec3;
 using engine::testing::Harness;
 using screens_test::ScreensContent;
 
-void expectAt(GameObject object, Vec3 expected) {
+void expectAt(SceneObject object, Vec3 expected) {
   Vec3 p = object.position();
   EXPECT_NEAR(p.x, expected.x, 1e-4) << object.name();
   EXPECT_NEAR(p.y, expected.y, 1e-4) << object.name();
@@ -30,9 +30,9 @@ TEST(HomeScreen, ButtonsDropToTheMarkersAsTheyStandWhenTheTitleComes) {
   ScreensContent content;
   Harness h(content.options());
   ASSERT_TRUE(h.loadScene("Home"));
-  GameObject title = h.find("HomeCanvas/Title"), titlePos = h.find("HomeCanvas/TitlePos");
-  GameObject play = h.find("HomeCanvas/PlayButton"), playPos = h.find("HomeCanvas/PlayButtonPos");
-  GameObject more = h.find("HomeCanvas/MoreGamesButton");
+  SceneObject title = h.find("HomeCanvas/Title"), titlePos = h.find("HomeCanvas/TitlePos");
+  SceneObject play = h.find("HomeCanvas/PlayButton"), playPos = h.find("HomeCanvas/PlayButtonPos");
+  SceneObject more = h.find("HomeCanvas/MoreGamesButton");
   h.frames(1);
   // Wherever the more-games button starts, and wherever the marker is by 6 s, it ends 2.7 left.
   more.setPosition(more.position() + Vec3{1.9f, -0.7f, 0});
@@ -53,8 +53,8 @@ TEST(HomeScreen, IntroStepsComeAtSixSevenAndEightSeconds) {
   Harness h(content.options());
   h.store().setFloat("s", 42.5f);
   ASSERT_TRUE(h.loadScene("Home"));
-  GameObject stars = h.find("StarEffect"), water = h.find("Water"), princess = h.find("Princess");
-  GameObject butter = h.find("ButterflyPath/Butter");
+  SceneObject stars = h.find("StarEffect"), water = h.find("Water"), princess = h.find("Princess");
+  SceneObject butter = h.find("ButterflyPath/Butter");
   auto welcome = h.find("WelcomeSound").get<engine::AudioSource>();
   // The princess's depth comes from the controller's object, not from her own.
   h.find("HomeController").setPosition({0, 0, -0.5f});
@@ -63,17 +63,17 @@ TEST(HomeScreen, IntroStepsComeAtSixSevenAndEightSeconds) {
   EXPECT_LT(h.store().getFloat("s", -1), 0.1f);  // the carried play time starts again
 
   h.advance(5.9);
-  EXPECT_FALSE(stars.activeSelf());
+  EXPECT_FALSE(stars.activeFlag());
   EXPECT_FALSE(welcome->isPlaying());
   h.advance(0.2);
-  EXPECT_TRUE(stars.activeSelf());
+  EXPECT_TRUE(stars.activeFlag());
   EXPECT_TRUE(welcome->isPlaying());
   EXPECT_TRUE(water.get<engine::SpriteRenderer>()->enabled());
-  EXPECT_FALSE(water.child(0).activeSelf());
+  EXPECT_FALSE(water.child(0).activeFlag());
 
   h.advance(1.0);  // 7.1 s
   EXPECT_FALSE(water.get<engine::SpriteRenderer>()->enabled());
-  EXPECT_TRUE(water.child(0).activeSelf());
+  EXPECT_TRUE(water.child(0).activeFlag());
   EXPECT_FALSE(butter.get<engine::Animator>()->enabled());
 
   h.advance(1.0);  // 8.1 s

@@ -14,7 +14,7 @@
 
 namespace {
 
-using engine::GameObject;
+using engine::SceneObject;
 using engine::testing::Harness;
 using screens_test::ScreensContent;
 
@@ -23,7 +23,7 @@ void runUntil(Harness& h, double start, double seconds) {
   while (h.engine().time().realTime < start + seconds - 1e-9) h.frames(1);
 }
 
-float heightAbove(GameObject label, float rest) { return label.position().y - rest; }
+float heightAbove(SceneObject label, float rest) { return label.position().y - rest; }
 
 class SelectionLabels : public ::testing::TestWithParam<float> {};
 
@@ -34,10 +34,10 @@ TEST_P(SelectionLabels, EachLabelBobsInItsTurnOnTheRealClock) {
   Harness h(content.options());
   ASSERT_TRUE(h.loadScene("LevelSelection"));
   auto controller = h.find("Selection").get<game::selection2>();
-  const std::vector<GameObject> labels = controller->Texts;
+  const std::vector<SceneObject> labels = controller->Texts;
   ASSERT_EQ(labels.size(), 8u);
   std::vector<float> rest;
-  for (GameObject l : labels) rest.push_back(l.position().y);
+  for (SceneObject l : labels) rest.push_back(l.position().y);
   h.engine().setTimeScale(GetParam());
   h.frames(1);  // the first frame starts the animation
   const double start = h.engine().time().realTime;

@@ -19,17 +19,17 @@ using game::testing::errorLines;
 using game::testing::fixtureScene;
 
 // Stands in for the ad service: counts the calls the advert break makes on it.
-class FakeAdService : public engine::Behaviour {
-  ENGINE_COMPONENT(FakeAdService)
+class FakeAdsService : public engine::Behaviour {
+  ENGINE_COMPONENT(FakeAdsService)
   static inline int bannerRemovals = 0;
   static inline int interstitialRequests = 0;
   void RemoveBannerAd() { ++bannerRemovals; }
   void showInterStetialAds() { ++interstitialRequests; }
 };
-void FakeAdService::describe(engine::TypeBuilder<FakeAdService>& t) {
-  t.method("RemoveBannerAd", &FakeAdService::RemoveBannerAd).method("showInterStetialAds", &FakeAdService::showInterStetialAds);
+void FakeAdsService::describe(engine::TypeBuilder<FakeAdsService>& t) {
+  t.method("RemoveBannerAd", &FakeAdsService::RemoveBannerAd).method("showInterStetialAds", &FakeAdsService::showInterStetialAds);
 }
-ENGINE_REGISTER_AS(FakeAdService, "AdmobAds")
+ENGINE_REGISTER_AS(FakeAdsService, "AdsService")
 
 // A room scene's dialogue panel: children 0 and 1 are hidden before a change, 3 is the portrait button.
 constexpr const char* kDialogueCanvas = R"({"name": "DialogueCanvas", "children": [
@@ -62,9 +62,9 @@ TEST_F(LoadSceneControlTest, ChangesSceneAfterExactlyDelayTimeEvenFromAPausedRoo
   loaderIn()->LoadScene("Target");
   EXPECT_EQ(h.engine().time().timeScale, 1.0f);
   // The dialogue panel's top and bottom go at once; the box stays.
-  EXPECT_FALSE(h.find("DialogueCanvas/Top").activeSelf());
-  EXPECT_FALSE(h.find("DialogueCanvas/Bottom").activeSelf());
-  EXPECT_TRUE(h.find("DialogueCanvas/Box").activeSelf());
+  EXPECT_FALSE(h.find("DialogueCanvas/Top").activeFlag());
+  EXPECT_FALSE(h.find("DialogueCanvas/Bottom").activeFlag());
+  EXPECT_TRUE(h.find("DialogueCanvas/Box").activeFlag());
   h.frames(29);
   EXPECT_EQ(h.engine().sceneName(), "Terrace");
   h.frames(2);
@@ -73,13 +73,13 @@ TEST_F(LoadSceneControlTest, ChangesSceneAfterExactlyDelayTimeEvenFromAPausedRoo
 }
 
 TEST_F(LoadSceneControlTest, HidesTheRoomControllersPortraitButton) {
-  static engine::GameObject puzzleButton;
+  static engine::SceneObject puzzleButton;
   ASSERT_TRUE(h.loadSceneText(fixtureScene(std::string(kDialogueCanvas) + ", " + loader()), "Kitchen"));
   puzzleButton = h.find("DialogueCanvas/PuzzleButton");
   game::roomLink = {[] { return true; }, [] { return puzzleButton; }, [] { return false; }};
   h.frames(1);
   loaderIn()->LoadScene("Target");
-  EXPECT_FALSE(puzzleButton.activeSelf());
+  EXPECT_FALSE(puzzleButton.activeFlag());
 }
 
 // Outside "Home", "Story" and "Load" a scene without a dialogue panel logs the failure once;
@@ -102,33 +102,33 @@ TEST_F(LoadSceneControlTest, AMissingDialoguePanelIsLoggedOnlyWhereOneBelongs) {
 }
 
 TEST_F(LoadSceneControlTest, TheAdvertBreakWaitsForThePromotionPanelsButton) {
-  FakeAdService::bannerRemovals = FakeAdService::interstitialRequests = 0;
+  FakeAdsService::bannerRemovals = FakeAdsService::interstitialRequests = 0;
   const std::string objects = loader(R"(, "loadPanel": "LoadingPanel",
       "adPanelCtrl": {"ref": "PromoPanel", "component": "CanvasGroup"}, "OPTxt": {"ref": "Canvas/Count"})") +
       R"(, {"prefab": "LoadingPanel"},
            {"name": "PromoPanel", "active": false, "components": [{"type": "CanvasGroup"}]},
-           {"name": "Ads", "components": [{"type": "AdmobAds"}]},
+           {"name": "Ads", "components": [{"type": "AdsService"}]},
            {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-             {"name": "Count", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]})";
+             {"name": "Count", "components": [{"type": "UiRect"}, {"type": "Text"}]}]})";
   ASSERT_TRUE(h.loadSceneText(fixtureScene(objects), "Home")) << h.log().back();
   h.frames(1);
-  engine::GameObject loadingPanel = h.find("LoadingPanel");
-  engine::GameObject promoPanel = h.find("PromoPanel");
-  EXPECT_FALSE(loadingPanel.activeSelf()) << "the loader hides its panel when the scene starts";
+  engine::SceneObject loadingPanel = h.find("LoadingPanel");
+  engine::SceneObject promoPanel = h.find("PromoPanel");
+  EXPECT_FALSE(loadingPanel.activeFlag()) << "the loader hides its panel when the scene starts";
 
   h.engine().setTimeScale(0);
   loaderIn()->LoadScene("Elsewhere");
-  EXPECT_TRUE(loadingPanel.activeSelf());
+  EXPECT_TRUE(loadingPanel.activeFlag());
   h.advance(1);
   // A second change within the 5 s replaces the scene waiting behind the break.
   loaderIn()->LoadScene("Target");
-  EXPECT_EQ(FakeAdService::bannerRemovals, 2);
-  EXPECT_EQ(FakeAdService::interstitialRequests, 2);
+  EXPECT_EQ(FakeAdsService::bannerRemovals, 2);
+  EXPECT_EQ(FakeAdsService::interstitialRequests, 2);
   h.advance(3.9);
-  EXPECT_FALSE(promoPanel.activeSelf());
+  EXPECT_FALSE(promoPanel.activeFlag());
   h.advance(0.2);
-  EXPECT_TRUE(promoPanel.activeSelf());
-  EXPECT_FALSE(loadingPanel.activeSelf());
+  EXPECT_TRUE(promoPanel.activeFlag());
+  EXPECT_FALSE(loadingPanel.activeFlag());
   h.advance(10);
   EXPECT_EQ(h.engine().sceneName(), "Home") << "the scene changes only through the panel's button";
 
@@ -149,7 +149,7 @@ TEST_F(LoadSceneControlTest, TheFirstMusicClickStopsTheMusicAndTheNextPlaysIt) {
       R"(, {"name": "Music", "components": [{"type": "AudioSource", "clip": "cue_music", "loop": true, "playOnEnable": true}]},
            {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
              {"name": "MusicButton", "components": [
-               {"type": "RectTransform", "sizeDelta": [200, 200]}, {"type": "Image"},
+               {"type": "UiRect", "sizeBeyondAnchors": [200, 200]}, {"type": "Image"},
                {"type": "Button", "onClick": [{"object": "Loader", "behaviour": "LoadSceneControl", "method": "SoundSwitch"}]}]}]})";
   ASSERT_TRUE(h.loadSceneText(fixtureScene(objects), "Terrace"));
   h.frames(1);
@@ -172,7 +172,7 @@ TEST_F(LoadSceneControlTest, LoadSceneWithAdsStopsPointerInputAndChangesAfterDel
   auto group = h.find("Loader").get<engine::CanvasGroup>();
   ASSERT_TRUE(group.alive());
   EXPECT_FALSE(group->interactable);
-  EXPECT_FALSE(group->blocksRaycasts);
+  EXPECT_FALSE(group->blocksInput);
   h.frames(29);
   EXPECT_EQ(h.engine().sceneName(), "Home");
   h.frames(2);

@@ -13,7 +13,7 @@
 
 namespace {
 
-using engine::GameObject;
+using engine::SceneObject;
 using game::SlotHighlight;
 
 // Two bars on a canvas: the tool bar starts with the flow effect as child 0 (as the rooms' Grid
@@ -23,22 +23,22 @@ constexpr const char* kBars = R"({"objects": [
   {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
    "components": [{"type": "Camera", "orthographicSize": 3.6}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-    {"name": "Grid", "position": [0, -300], "components": [{"type": "RectTransform"}], "children": [
-      {"name": "FlowEffect", "active": false, "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": null}]},
-      {"name": "Slot0", "position": [-200, 0], "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": null}],
-       "children": [{"name": "Bin", "components": [{"type": "RectTransform"}]}]},
-      {"name": "Slot1", "position": [0, 0], "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": null}],
-       "children": [{"name": "CleanBrush", "components": [{"type": "RectTransform"}]}]},
-      {"name": "Slot2", "position": [200, 0], "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": null}],
-       "children": [{"name": "wiper", "components": [{"type": "RectTransform"}]}]},
-      {"name": "ButtonPos", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": null}]}
+    {"name": "Grid", "position": [0, -300], "components": [{"type": "UiRect"}], "children": [
+      {"name": "FlowEffect", "active": false, "components": [{"type": "UiRect"}, {"type": "Image", "sprite": null}]},
+      {"name": "Slot0", "position": [-200, 0], "components": [{"type": "UiRect"}, {"type": "Image", "sprite": null}],
+       "children": [{"name": "Bin", "components": [{"type": "UiRect"}]}]},
+      {"name": "Slot1", "position": [0, 0], "components": [{"type": "UiRect"}, {"type": "Image", "sprite": null}],
+       "children": [{"name": "CleanBrush", "components": [{"type": "UiRect"}]}]},
+      {"name": "Slot2", "position": [200, 0], "components": [{"type": "UiRect"}, {"type": "Image", "sprite": null}],
+       "children": [{"name": "wiper", "components": [{"type": "UiRect"}]}]},
+      {"name": "ButtonPos", "components": [{"type": "UiRect"}, {"type": "Image", "sprite": null}]}
     ]},
-    {"name": "CategoryBar", "position": [500, 100], "components": [{"type": "RectTransform"}], "children": [
-      {"name": "Frame0", "position": [0, 120], "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": null}],
-       "children": [{"name": "Tables", "components": [{"type": "RectTransform"}]}]},
-      {"name": "Frame1", "position": [0, -120], "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": null}],
-       "children": [{"name": "Chairs", "components": [{"type": "RectTransform"}]}]},
-      {"name": "tickButton", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": null}]}
+    {"name": "CategoryBar", "position": [500, 100], "components": [{"type": "UiRect"}], "children": [
+      {"name": "Frame0", "position": [0, 120], "components": [{"type": "UiRect"}, {"type": "Image", "sprite": null}],
+       "children": [{"name": "Tables", "components": [{"type": "UiRect"}]}]},
+      {"name": "Frame1", "position": [0, -120], "components": [{"type": "UiRect"}, {"type": "Image", "sprite": null}],
+       "children": [{"name": "Chairs", "components": [{"type": "UiRect"}]}]},
+      {"name": "tickButton", "components": [{"type": "UiRect"}, {"type": "Image", "sprite": null}]}
     ]}
   ]}
 ]})";
@@ -50,15 +50,15 @@ class SlotHighlightTest : public ::testing::Test {
     h.frames(1);
     flow = h.find("FlowEffect");
   }
-  void glow(const char* chosen, GameObject flowEffect) {
+  void glow(const char* chosen, SceneObject flowEffect) {
     SlotHighlight::ApplyGlow(h.find(chosen), Glow, simple, flowEffect);
   }
   // Each child of the bar with its picture, "Name=picture", in child order.
   std::vector<std::string> looks(const char* bar) {
     std::vector<std::string> out;
-    const GameObject b = h.find(bar);
+    const SceneObject b = h.find(bar);
     for (int i = 0; i < b.childCount(); ++i) {
-      const GameObject c = b.child(i);
+      const SceneObject c = b.child(i);
       const engine::Ref<engine::Image> image = c.get<engine::Image>();
       out.push_back(c.name() + "=" + (image ? image->spriteName() : "none"));
     }
@@ -67,14 +67,14 @@ class SlotHighlightTest : public ::testing::Test {
   engine::testing::Harness h;
   engine::SpriteRef Glow = engine::placeholderSprite("Glow");
   engine::SpriteRef simple = engine::placeholderSprite("simple");
-  GameObject flow;
+  SceneObject flow;
 };
 
 TEST_F(SlotHighlightTest, TheChosenFrameGlowsAndTheFlowEffectFollowsItFromBarToBar) {
   using V = std::vector<std::string>;
   glow("CleanBrush", flow);
   EXPECT_EQ(looks("Grid"), (V{"FlowEffect=simple", "Slot0=simple", "Slot1=Glow", "Slot2=simple", "ButtonPos=-"}));
-  EXPECT_TRUE(flow.activeSelf());
+  EXPECT_TRUE(flow.activeFlag());
   EXPECT_EQ(flow.position().xy(), h.find("Slot1").position().xy());
 
   glow("wiper", flow);
@@ -102,24 +102,24 @@ TEST_F(SlotHighlightTest, TheChosenFrameGlowsAndTheFlowEffectFollowsItFromBarToB
 }
 
 TEST_F(SlotHighlightTest, WithoutAFlowEffectOnlyTheFramesChange) {
-  glow("Tables", GameObject{});
+  glow("Tables", SceneObject{});
   EXPECT_EQ(looks("CategoryBar"), (std::vector<std::string>{"Frame0=Glow", "Frame1=simple", "tickButton=-"}));
-  EXPECT_FALSE(flow.activeSelf());
+  EXPECT_FALSE(flow.activeFlag());
   EXPECT_TRUE(flow.parent() == h.find("Grid"));
   EXPECT_EQ(flow.siblingIndex(), 0);
 }
 
 TEST_F(SlotHighlightTest, AChoiceOutsideABarLogsOneLineAndChangesNothing) {
-  GameObject gone = h.find("Chairs");
+  SceneObject gone = h.find("Chairs");
   engine::destroyNow(gone);
   const struct {
     const char* what;
-    GameObject chosen;
+    SceneObject chosen;
   } cases[] = {
       {"an object that is gone", gone},
       {"a scene root", h.find("Canvas")},
       {"a child of a root", h.find("Grid")},
-      {"no object at all", GameObject{}},
+      {"no object at all", SceneObject{}},
   };
   for (const auto& c : cases) {
     const std::size_t before = h.log().size();
@@ -128,7 +128,7 @@ TEST_F(SlotHighlightTest, AChoiceOutsideABarLogsOneLineAndChangesNothing) {
     EXPECT_EQ(looks("Grid"), (std::vector<std::string>{"FlowEffect=-", "Slot0=-", "Slot1=-", "Slot2=-",
                                                        "ButtonPos=-"}))
         << c.what;
-    EXPECT_FALSE(flow.activeSelf()) << c.what;
+    EXPECT_FALSE(flow.activeFlag()) << c.what;
   }
 }
 

@@ -32,7 +32,7 @@ struct Pop {
 // active word moving (the same word picked again).
 class WordWatch {
  public:
-  WordWatch(engine::testing::Harness& h, engine::GameObject effect) : h_(h), effect_(effect) { sample(); }
+  WordWatch(engine::testing::Harness& h, engine::SceneObject effect) : h_(h), effect_(effect) { sample(); }
 
   void advance(double seconds) {
     const int n = static_cast<int>(seconds * 60 + 0.5);
@@ -43,7 +43,7 @@ class WordWatch {
   }
   int activeCount() const {
     int n = 0;
-    for (int i = 0; i < effect_.childCount(); ++i) n += effect_.child(i).activeSelf() ? 1 : 0;
+    for (int i = 0; i < effect_.childCount(); ++i) n += effect_.child(i).activeFlag() ? 1 : 0;
     return n;
   }
   const std::vector<Pop>& pops() const { return pops_; }
@@ -54,8 +54,8 @@ class WordWatch {
     const int count = effect_.childCount();
     last_.resize(count);
     for (int i = 0; i < count; ++i) {
-      const engine::GameObject word = effect_.child(i);
-      const bool active = word.activeSelf();
+      const engine::SceneObject word = effect_.child(i);
+      const bool active = word.activeFlag();
       const engine::Vec3 at = word.position();
       const Seen& was = last_[i];
       if (active && (!was.active || at.x != was.position.x || at.y != was.position.y)) pops_.push_back({elapsed_, i, at});
@@ -69,7 +69,7 @@ class WordWatch {
     engine::Vec3 position{};
   };
   engine::testing::Harness& h_;
-  engine::GameObject effect_;
+  engine::SceneObject effect_;
   std::vector<Seen> last_;
   std::vector<Pop> pops_;
   int sampled_ = 0;
@@ -89,10 +89,10 @@ class WordsGenratorTest : public ::testing::Test {
     ASSERT_TRUE(h.loadSceneText(sceneWith(R"({"prefab": "Words"})"), "Room"));
     h.frames(1);
     ASSERT_TRUE(WordsGenrator::Instance.alive());
-    effect = WordsGenrator::Instance.gameObject();
+    effect = WordsGenrator::Instance.object();
   }
   engine::testing::Harness h;
-  engine::GameObject effect;
+  engine::SceneObject effect;
 };
 
 TEST_F(WordsGenratorTest, ABurstPopsThreeWordsInTheBandAndClearsThemAllThreeSecondsAfterTheLast) {
@@ -159,14 +159,14 @@ TEST(WordsGenrator, TheFirstEffectSurvivesSceneLoadsAndLaterCopiesRemoveThemselv
   h.frames(1);
   const engine::Ref<WordsGenrator> first = WordsGenrator::Instance;
   ASSERT_TRUE(first.alive());
-  EXPECT_FALSE(first.gameObject().parent().alive()) << "the effect makes itself a root";
+  EXPECT_FALSE(first.object().parent().alive()) << "the effect makes itself a root";
 
   ASSERT_TRUE(h.loadSceneText(sceneWith(R"({"prefab": "Words"})"), "Second"));
   h.frames(1);
   EXPECT_TRUE(WordsGenrator::Instance == first);
   EXPECT_EQ(engine::findAllOfType<WordsGenrator>(true).size(), 1u);
 
-  WordWatch watch(h, first.gameObject());
+  WordWatch watch(h, first.object());
   WordsGenrator::Instance->Genrate();
   watch.advance(2.0);
   EXPECT_EQ(watch.pops().size(), 3u) << "the survivor's words still pop after the load";
@@ -178,7 +178,7 @@ TEST(WordsGenrator, AnEffectWithFewerThanFourWordsShowsNothingForAnEmptyPick) {
   ASSERT_TRUE(h.loadSceneText(sceneWith(R"({"name": "Words", "components": [{"type": "WordsGenrator"}],
       "children": [{"name": "Only", "active": false}]})")));
   h.frames(1);
-  const engine::GameObject effect = WordsGenrator::Instance.gameObject();
+  const engine::SceneObject effect = WordsGenrator::Instance.object();
   WordWatch watch(h, effect);
   for (int burst = 0; burst < 6; ++burst) {
     WordsGenrator::Instance->Genrate();

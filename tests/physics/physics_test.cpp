@@ -42,7 +42,7 @@ class Recorder : public Behaviour {
   bool throwOnBegin = false;
 
   void note(const std::string& kind, BoxCollider& other) {
-    journal().push_back(label + "." + kind + ":" + other.gameObject().name());
+    journal().push_back(label + "." + kind + ":" + other.object().name());
     if (hook) hook(kind, other);
   }
   void onTriggerBegin(BoxCollider& other) override {
@@ -65,8 +65,8 @@ struct Physics2D : ::testing::Test {
   void TearDown() override { log::setEcho(true); }
 
   // A box named `name` at `pos` with a recording behaviour; `moving` adds a kinematic body.
-  GameObject box(const std::string& name, Vec2 pos, bool moving, Vec2 size = {1, 1}) {
-    GameObject g = e.createObject(name);
+  SceneObject box(const std::string& name, Vec2 pos, bool moving, Vec2 size = {1, 1}) {
+    SceneObject g = e.createObject(name);
     g.setPosition({pos.x, pos.y, 0});
     g.add<BoxCollider>()->setSize(size);
     if (moving) g.add<Body2D>()->setKinematic(true);
@@ -86,7 +86,7 @@ struct Physics2D : ::testing::Test {
 
 TEST_F(Physics2D, AMoverCrossingAStaticBoxBeginsStaysAndEndsOnBothSides) {
   box("Rug", {0, 0}, false);
-  GameObject mop = box("Mop", {-3, 0}, true);
+  SceneObject mop = box("Mop", {-3, 0}, true);
   std::vector<Lines> seen;
   for (float x : {-3.0f, -1.5f, -0.5f, 0.0f, 0.5f, 1.5f, 3.0f}) {
     mop.setPosition({x, 0, 0});
@@ -108,7 +108,7 @@ TEST_F(Physics2D, AMoverCrossingAStaticBoxBeginsStaysAndEndsOnBothSides) {
 TEST_F(Physics2D, PairsGoInTheOrderTheyBeganAndNewPairsByEnableOrder) {
   box("Left", {-0.6f, 0}, false);
   box("Right", {0.6f, 0}, false);
-  GameObject mop = box("Mop", {5, 0}, true);
+  SceneObject mop = box("Mop", {5, 0}, true);
   step();
   mop.setPosition({0, 0, 0});  // now on both at once
   EXPECT_EQ(step(), (Lines{"Left.Begin:Mop", "Mop.Begin:Left", "Right.Begin:Mop", "Mop.Begin:Right",
@@ -116,8 +116,8 @@ TEST_F(Physics2D, PairsGoInTheOrderTheyBeganAndNewPairsByEnableOrder) {
 }
 
 TEST_F(Physics2D, TwoMoversMeetingInOneStepBeginOnce) {
-  GameObject left = box("Left", {-2, 0}, true);
-  GameObject right = box("Right", {2, 0}, true);
+  SceneObject left = box("Left", {-2, 0}, true);
+  SceneObject right = box("Right", {2, 0}, true);
   step();
   left.setPosition({-0.3f, 0, 0});
   right.setPosition({0.3f, 0, 0});
@@ -127,7 +127,7 @@ TEST_F(Physics2D, TwoMoversMeetingInOneStepBeginOnce) {
 // Many small moves and turns, a static box jumping about now and then, layers that keep two
 // movers apart: every step the callbacks must tell exactly the pairs a plain all-pairs test finds.
 TEST_F(Physics2D, ContactsMatchAnAllPairsCheckStepByStep) {
-  std::vector<GameObject> all;
+  std::vector<SceneObject> all;
   for (int i = 0; i < 36; ++i) all.push_back(box("S" + std::to_string(i), {i % 6 - 2.5f, i / 6 - 2.5f}, false, {0.6f, 0.6f}));
   const int statics = static_cast<int>(all.size());
   all.push_back(box("M0", {0, 0}, true, {0.5f, 0.5f}));
@@ -149,10 +149,10 @@ TEST_F(Physics2D, ContactsMatchAnAllPairsCheckStepByStep) {
     };
     all[statics].setPosition(path(0, k));
     all[statics + 1].setPosition(path(1, k));
-    all[statics + 1].setEulerAngles({0, 0, 7.0f * static_cast<float>(k)});
+    all[statics + 1].setRotationDegrees({0, 0, 7.0f * static_cast<float>(k)});
     if (k % 10 == 0) {
       all[statics + 2].setPosition(path(0, k - 2));
-      all[statics + 2].setEulerAngles({0, 0, 13.0f * static_cast<float>(k)});
+      all[statics + 2].setRotationDegrees({0, 0, 13.0f * static_cast<float>(k)});
     }
     if (k % 20 == 5) all[k / 20 % statics].setPosition(path(1, k) + Vec3{0.2f, 0, 0});
     std::set<std::string> stays;
@@ -202,11 +202,11 @@ TEST_F(Physics2D, OverlapIsExactWithPositiveArea) {
       {"offset scaled with the object", {-2.5f, 0}, 0, {1, 1}, {0.55f, 0}, 2, true},
       {"no area", {0, 0}, 0, {0, 1}, {0, 0}, 1, false},
   };
-  GameObject rug = box("Rug", {0, 0}, false);
+  SceneObject rug = box("Rug", {0, 0}, false);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    GameObject g = box("Mop", c.pos, true, c.size);
-    g.setEulerAngles({0, 0, c.turnDegrees});
+    SceneObject g = box("Mop", c.pos, true, c.size);
+    g.setRotationDegrees({0, 0, c.turnDegrees});
     g.setLocalScale({c.scale, c.scale, 1});
     g.get<BoxCollider>()->setOffset(c.offset);
     EXPECT_EQ(g.get<BoxCollider>()->overlaps(*rug.get<BoxCollider>()), c.overlapping);
@@ -234,8 +234,8 @@ TEST_F(Physics2D, OnlyPairsWithATriggerABodyAndCollidingLayersTouch) {
   physics().setLayersCollide(1, 2, false);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    GameObject a = box("A", {0, 0}, c.bodyA);
-    GameObject b = box("B", {0.5f, 0}, false);
+    SceneObject a = box("A", {0, 0}, c.bodyA);
+    SceneObject b = box("B", {0.5f, 0}, false);
     a.get<BoxCollider>()->setTrigger(c.triggerA);
     b.get<BoxCollider>()->setTrigger(c.triggerB);
     a.get<BoxCollider>()->setLayer(c.layerA);
@@ -249,8 +249,8 @@ TEST_F(Physics2D, OnlyPairsWithATriggerABodyAndCollidingLayersTouch) {
 }
 
 TEST_F(Physics2D, ChangesTakeEffectAtTheNextStep) {
-  GameObject rug = box("Rug", {0, 0}, false);
-  GameObject mop = box("Mop", {2, 0}, true);
+  SceneObject rug = box("Rug", {0, 0}, false);
+  SceneObject mop = box("Mop", {2, 0}, true);
   step();
   auto collider = mop.get<BoxCollider>();
   collider->setSize({3.2f, 1});
@@ -259,7 +259,7 @@ TEST_F(Physics2D, ChangesTakeEffectAtTheNextStep) {
   collider->setOffset({2, 0});
   EXPECT_EQ(step(), (Lines{"Rug.End:Mop", "Mop.End:Rug"}));
   // A second object with a body makes a static collider take part; removing it ends the pair.
-  GameObject other = box("Other", {0.5f, 0}, false);
+  SceneObject other = box("Other", {0.5f, 0}, false);
   EXPECT_TRUE(step().empty());  // two static colliders
   other.add<Body2D>()->setKinematic(true);
   EXPECT_EQ(step(), began("Rug", "Other"));
@@ -272,40 +272,40 @@ TEST_F(Physics2D, ChangesTakeEffectAtTheNextStep) {
 TEST_F(Physics2D, CuttingAContactShortEndsItAtOnce) {
   struct Case {
     const char* what;
-    std::function<void(GameObject rug, GameObject mop)> act;
+    std::function<void(SceneObject rug, SceneObject mop)> act;
     Lines atOnce, nextStep;
   };
   const Case cases[] = {
-      {"collider disabled: both sides", [](GameObject, GameObject mop) { mop.get<BoxCollider>()->setEnabled(false); },
+      {"collider disabled: both sides", [](SceneObject, SceneObject mop) { mop.get<BoxCollider>()->setEnabled(false); },
        {"Rug.End:Mop", "Mop.End:Rug"}, {}},
-      {"collider removed: both sides", [](GameObject, GameObject mop) { mop.remove<BoxCollider>(); },
+      {"collider removed: both sides", [](SceneObject, SceneObject mop) { mop.remove<BoxCollider>(); },
        {"Rug.End:Mop", "Mop.End:Rug"}, {}},
-      {"object deactivated: the other side", [](GameObject, GameObject mop) { mop.setActive(false); },
+      {"object deactivated: the other side", [](SceneObject, SceneObject mop) { mop.setActive(false); },
        {"Rug.End:Mop"}, {}},
-      {"object destroyed now: the other side", [](GameObject, GameObject mop) { Engine::current().destroyNow(mop); },
+      {"object destroyed now: the other side", [](SceneObject, SceneObject mop) { Engine::current().destroyNow(mop); },
        {"Rug.End:Mop"}, {}},
-      {"static side destroyed: the mover", [](GameObject rug, GameObject) { Engine::current().destroyNow(rug); },
+      {"static side destroyed: the mover", [](SceneObject rug, SceneObject) { Engine::current().destroyNow(rug); },
        {"Mop.End:Rug"}, {}},
       {"behaviour disabled: only its own callbacks stop",
-       [](GameObject, GameObject mop) { mop.get<Recorder>()->setEnabled(false); }, {}, {"Rug.Stay:Mop"}},
+       [](SceneObject, SceneObject mop) { mop.get<Recorder>()->setEnabled(false); }, {}, {"Rug.Stay:Mop"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    GameObject rug = box("Rug", {0, 0}, false);
-    GameObject mop = box("Mop", {0.5f, 0}, true);
+    SceneObject rug = box("Rug", {0, 0}, false);
+    SceneObject mop = box("Mop", {0.5f, 0}, true);
     step();
     journal().clear();
     c.act(rug, mop);
     EXPECT_EQ(journal(), c.atOnce);
     EXPECT_EQ(step(), c.nextStep);
-    for (GameObject g : {rug, mop})
+    for (SceneObject g : {rug, mop})
       if (g) e.destroyNow(g);
   }
 }
 
 TEST_F(Physics2D, AColliderEnabledAgainWhileOverlappingBeginsAgain) {
   box("Rug", {0, 0}, false);
-  GameObject mop = box("Mop", {0.5f, 0}, true);
+  SceneObject mop = box("Mop", {0.5f, 0}, true);
   step();
   mop.setActive(false);
   mop.setActive(true);
@@ -315,10 +315,10 @@ TEST_F(Physics2D, AColliderEnabledAgainWhileOverlappingBeginsAgain) {
 TEST_F(Physics2D, CallbacksMayDestroyAndDisableMidDispatch) {
   // Mop touches three spots; the first spot's begin destroys the second spot and disables the
   // third's collider. Nothing may reach a destroyed object, and the rest still goes out.
-  GameObject a = box("A", {-0.3f, 0}, false, {0.4f, 0.4f});
-  GameObject b = box("B", {0, 0}, false, {0.4f, 0.4f});
-  GameObject c = box("C", {0.3f, 0}, false, {0.4f, 0.4f});
-  GameObject mop = box("Mop", {5, 0}, true);
+  SceneObject a = box("A", {-0.3f, 0}, false, {0.4f, 0.4f});
+  SceneObject b = box("B", {0, 0}, false, {0.4f, 0.4f});
+  SceneObject c = box("C", {0.3f, 0}, false, {0.4f, 0.4f});
+  SceneObject mop = box("Mop", {5, 0}, true);
   a.get<Recorder>()->hook = [b, c](const std::string& kind, BoxCollider&) {
     if (kind != "Begin") return;
     Engine::current().destroyNow(b);
@@ -332,7 +332,7 @@ TEST_F(Physics2D, CallbacksMayDestroyAndDisableMidDispatch) {
 }
 
 TEST_F(Physics2D, AFailingCallbackIsLoggedAndTheRestGoOn) {
-  GameObject rug = box("Rug", {0, 0}, false);
+  SceneObject rug = box("Rug", {0, 0}, false);
   rug.get<Recorder>()->throwOnBegin = true;
   box("Mop", {0.5f, 0}, true);
   EXPECT_EQ(step(), (Lines{"Rug.Begin:Mop", "Mop.Begin:Rug", "Rug.Stay:Mop", "Mop.Stay:Rug"}));
@@ -356,7 +356,7 @@ TEST_F(Physics2D, BodiesFallMoveAndTeleport) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    GameObject g = e.createObject("Ball");
+    SceneObject g = e.createObject("Ball");
     g.setPosition({0, 0, 3});
     auto body = g.add<Body2D>();
     body->setGravityScale(c.gravityScale);
@@ -370,7 +370,7 @@ TEST_F(Physics2D, BodiesFallMoveAndTeleport) {
   }
 
   // Dragging: the transform set between steps is where the body goes on from.
-  GameObject ball = e.createObject("Ball");
+  SceneObject ball = e.createObject("Ball");
   auto body = ball.add<Body2D>();
   for (int i = 0; i < 10; ++i) e.step(kStep);
   EXPECT_LT(body->velocity().y, -1.5f);
@@ -383,7 +383,7 @@ TEST_F(Physics2D, BodiesFallMoveAndTeleport) {
 
 TEST_F(Physics2D, AFallingTriggerBeginsOnTheStepItReachesTheSpot) {
   box("Spot", {0, 0}, false);
-  GameObject drop = box("Drop", {0, 1.2f}, false, {1, 0.2f});
+  SceneObject drop = box("Drop", {0, 1.2f}, false, {1, 0.2f});
   drop.add<Body2D>();
   int steps = 0;
   Lines seen;
@@ -401,9 +401,9 @@ TEST_F(Physics2D, AFallingTriggerBeginsOnTheStepItReachesTheSpot) {
 }
 
 TEST_F(Physics2D, ASolidBodyComesToRestOnASolidFloor) {
-  GameObject floor = box("Floor", {0, -1}, false, {10, 1});
+  SceneObject floor = box("Floor", {0, -1}, false, {10, 1});
   floor.get<BoxCollider>()->setTrigger(false);
-  GameObject crate = box("Crate", {0, 2}, false);
+  SceneObject crate = box("Crate", {0, 2}, false);
   crate.get<BoxCollider>()->setTrigger(false);
   crate.add<Body2D>();
   for (int i = 0; i < 150; ++i) e.step(kStep);
@@ -412,8 +412,8 @@ TEST_F(Physics2D, ASolidBodyComesToRestOnASolidFloor) {
 }
 
 TEST_F(Physics2D, ObjectsAtReadsTheTransformsAsTheyAreNow) {
-  GameObject a = box("A", {0, 0}, false);
-  GameObject b = box("B", {0.5f, 0}, false);
+  SceneObject a = box("A", {0, 0}, false);
+  SceneObject b = box("B", {0.5f, 0}, false);
   box("Off", {0.25f, 0}, false).get<BoxCollider>()->setEnabled(false);
   EXPECT_EQ(physics().objectsAt({0.25f, 0}), (std::vector<ObjectId>{a.id(), b.id()}));
   EXPECT_EQ(physics().objectsAt({1.0f, 0.5f}), (std::vector<ObjectId>{b.id()}));  // a corner counts
@@ -423,7 +423,7 @@ TEST_F(Physics2D, ObjectsAtReadsTheTransformsAsTheyAreNow) {
 }
 
 TEST_F(Physics2D, APressOverAColliderReachesItsBehaviourThroughInput) {
-  GameObject cam = e.createObject("Camera");
+  SceneObject cam = e.createObject("Camera");
   cam.setTag("MainCamera");
   cam.setPosition({0, 0, -10});
   cam.add<Camera>();
@@ -437,14 +437,14 @@ TEST_F(Physics2D, APressOverAColliderReachesItsBehaviourThroughInput) {
 }
 
 TEST_F(Physics2D, CopiesAndSceneDataKeepColliderAndBodySettings) {
-  GameObject g = box("Tool", {1, 2}, false, {2, 3});
+  SceneObject g = box("Tool", {1, 2}, false, {2, 3});
   g.get<BoxCollider>()->setOffset({0.5f, -0.5f});
   g.get<BoxCollider>()->setTrigger(false);
   g.get<BoxCollider>()->setLayer(20);  // out of range: clamped, one line
   auto body = g.add<Body2D>();
   body->setGravityScale(0);
   body->setKinematic(true);
-  GameObject copy = e.instantiate(g);
+  SceneObject copy = e.instantiate(g);
   auto cc = copy.get<BoxCollider>();
   auto cb = copy.get<Body2D>();
   EXPECT_EQ(cc->size(), (Vec2{2, 3}));

@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RenderFixture, ChildDrawsOverParentAtEqualKeys) {
   // The child is created first but sits below the parent in the hierarchy.
-  GameObject child = spriteObject("Child", solid("blue", kBlue));
-  GameObject parent = spriteObject("Parent", solid("red", kRed));
+  SceneObject child = spriteObject("Child", solid("blue", kBlue));
+  SceneObject parent = spriteObject("Parent", solid("red", kRed));
   child.setParent(parent);
   EXPECT_TRUE(near(frame().atScreen(640, 360), kBlue));
 }
@@ -80,7 +80,7 @@ struct FlipCase {
 class Flip : public RenderFixture, public ::testing::WithParamInterface<FlipCase> {};
 
 TEST_P(Flip, NegativeScaleAndFlipXMirrorThePicture) {
-  GameObject g = spriteObject("S", halves());
+  SceneObject g = spriteObject("S", halves());
   g.setLocalScale({GetParam().scaleX, 1, 1});
   g.get<SpriteRenderer>()->flipX = GetParam().flipX;
   PixelImage img = frame();
@@ -101,14 +101,14 @@ TEST_F(RenderFixture, NegativeYScaleFlipsVertically) {
       p[1] = y < 50 ? 0 : 255;
       p[3] = 255;
     }
-  GameObject g = spriteObject("S", spriteFromPixels("tb", 100, 100, px));
+  SceneObject g = spriteObject("S", spriteFromPixels("tb", 100, 100, px));
   EXPECT_TRUE(near(frame().atScreen(640, 385), kRed));
   g.setLocalScale({1, -1, 1});
   EXPECT_TRUE(near(frame().atScreen(640, 385), kGreen));
 }
 
 TEST_F(RenderFixture, AlphaBlendsAndHiddenSpritesDrawNothing) {
-  GameObject g = spriteObject("S", solid("white", Color::white()));
+  SceneObject g = spriteObject("S", solid("white", Color::white()));
   auto sr = g.get<SpriteRenderer>();
   sr->setAlpha(0.5f);
   EXPECT_FLOAT_EQ(sr->alpha(), 0.5f);
@@ -126,7 +126,7 @@ TEST_F(RenderFixture, AlphaBlendsAndHiddenSpritesDrawNothing) {
 }
 
 TEST_F(RenderFixture, PivotAndSizeOverridePlaceThePicture) {
-  GameObject g = spriteObject("S", solid("red", kRed));
+  SceneObject g = spriteObject("S", solid("red", kRed));
   auto sr = g.get<SpriteRenderer>();
   sr->size = {2, 1};  // 200 x 100 px, centred on the object
   PixelImage img = frame();
@@ -191,7 +191,7 @@ TEST_F(RenderFixture, ViewportPastTheEdgeIsClippedNotSquashed) {
 TEST_F(RenderFixture, CamerasDrawInDepthOrderEachOverItsOwnViewport) {
   cam->background = kBlue;
   cam->depth = 1;
-  GameObject second = e.createObject("Inset");
+  SceneObject second = e.createObject("Inset");
   second.setPosition({100, 0, -10});  // looks at nothing
   auto inset = second.add<Camera>();
   inset->depth = 0;
@@ -243,8 +243,8 @@ TEST_F(RenderFixture, SoftwareCompositorMatchesSdlDrawing) {
   spriteObject("Plain", star, {-4, 2, 0});
   spriteObject("Tinted", star, {-2, 2, 0}).get<SpriteRenderer>()->color = {1, 0.5f, 0.2f, 0.6f};
   spriteObject("Flipped", halves(), {0, 2, 0}).setLocalScale({-1, 1, 1});
-  GameObject turned = spriteObject("Turned", halves(), {-2, -1, 0});
-  turned.setEulerAngles({0, 0, 30});
+  SceneObject turned = spriteObject("Turned", halves(), {-2, -1, 0});
+  turned.setRotationDegrees({0, 0, 30});
   spriteObject("Faded", solid("white", Color::white(), 300, 100), {2, -1, 0}).get<SpriteRenderer>()->setAlpha(0.3f);
   spriteObject("Off the edge", halves(), {6.3f, -3.3f, 0});
 
@@ -272,7 +272,7 @@ TEST_F(RenderFixture, SoftwareCompositorMatchesSdlDrawing) {
 }
 
 TEST_F(RenderFixture, MeshDrawsColouredTrianglesAndSkipsBadIndices) {
-  GameObject g = e.createObject("Mesh");
+  SceneObject g = e.createObject("Mesh");
   g.setPosition({-1, 0, 0});
   auto mr = g.add<MeshRenderer>();
   // A 2 x 1 unit quad from two triangles, red on the left edge and blue on the right.
@@ -295,13 +295,13 @@ TEST_F(RenderFixture, MeshDrawsColouredTrianglesAndSkipsBadIndices) {
 // whichever way quads are drawn (the background clear must not leave blending off).
 TEST_F(RenderFixture, HalfTransparentUntexturedMeshBlends) {
   cam->background = kBlue;
-  GameObject second = e.createObject("Inset");
+  SceneObject second = e.createObject("Inset");
   second.setPosition({0, 0, -10});
   auto inset = second.add<Camera>();
   inset->depth = 1;
   inset->background = kGreen;
   inset->viewport = {0, 0, 0.25f, 0.25f};
-  GameObject g = e.createObject("Veil");
+  SceneObject g = e.createObject("Veil");
   auto mr = g.add<MeshRenderer>();
   mr->setMesh({{-7, -4, 0}, {7, -4, 0}, {7, 4, 0}, {-7, 4, 0}}, {}, {0, 1, 2, 0, 2, 3});
   mr->color = {1, 0, 0, 0.5f};
@@ -314,7 +314,7 @@ TEST_F(RenderFixture, HalfTransparentUntexturedMeshBlends) {
 }
 
 TEST_F(RenderFixture, WorldTextDrawsCentredOnItsObject) {
-  GameObject g = e.createObject("Label");
+  SceneObject g = e.createObject("Label");
   auto t = g.add<WorldText>();
   t->text = "HELLO";
   t->fontSize = 60;
@@ -329,8 +329,8 @@ TEST_F(RenderFixture, WorldTextDrawsCentredOnItsObject) {
 }
 
 TEST_F(RenderFixture, PointerPicksTheTopMostSprite) {
-  GameObject low = spriteObject("Low", solid("a", kRed), {}, 0, 1);
-  GameObject high = spriteObject("High", solid("b", kBlue), {}, 0, 5);
+  SceneObject low = spriteObject("Low", solid("a", kRed), {}, 0, 1);
+  SceneObject high = spriteObject("High", solid("b", kBlue), {}, 0, 5);
   e.input().setColliderQuery([&](Vec2) { return std::vector<ObjectId>{high.id(), low.id()}; });
   EXPECT_EQ(e.input().colliderAt({640, 360}), high.id());
   low.get<SpriteRenderer>()->sortingLayer = sortingLayerFromName("Foreground").value();
@@ -338,7 +338,7 @@ TEST_F(RenderFixture, PointerPicksTheTopMostSprite) {
 }
 
 TEST_F(RenderFixture, AppearanceReportsSpriteAndAlphaAndChainsProviders) {
-  GameObject g = spriteObject("S", solid("Broom", kRed));
+  SceneObject g = spriteObject("S", solid("Broom", kRed));
   g.get<SpriteRenderer>()->setAlpha(0.25f);
   Appearance a = appearanceOf(g.id());
   EXPECT_EQ(a.sprite, "Broom");
@@ -348,7 +348,7 @@ TEST_F(RenderFixture, AppearanceReportsSpriteAndAlphaAndChainsProviders) {
   EXPECT_EQ(appearanceOf(camera.id()).sprite, "-");
 
   // A provider of higher priority answers first; others still answer for their objects.
-  GameObject other = spriteObject("O", solid("Cushion", kRed));
+  SceneObject other = spriteObject("O", solid("Cushion", kRed));
   int id = addAppearanceProvider(
       [&](ObjectId o, Appearance& out) {
         if (o != g.id()) return false;

@@ -54,7 +54,7 @@ struct Golden : RenderFixture {
   // A room corner: the demo's art, a rotated star, a tinted mesh and a label.
   void buildRoom() {
     cam->background = {0.98f, 0.93f, 0.82f, 1};
-    GameObject floor = e.createObject("Floor");
+    SceneObject floor = e.createObject("Floor");
     floor.setPosition({0, -2.6f, 1});
     auto mesh = floor.add<MeshRenderer>();
     const Color wood{0.80f, 0.56f, 0.34f, 1}, dark{0.55f, 0.35f, 0.20f, 1};
@@ -63,16 +63,16 @@ struct Golden : RenderFixture {
     mesh->sortingLayer = -1;
     spriteObject("Basket", loadSprite("Basket"), {3, -1.5f, 0});
     spriteObject("Crate", loadSprite("Crate"), {-3, -1.5f, 0}, 0, 1);
-    GameObject star = spriteObject("Star", loadSprite("Star"), {0, 1.2f, 0}, 0, 2);
-    star.setEulerAngles({0, 0, 15});
+    SceneObject star = spriteObject("Star", loadSprite("Star"), {0, 1.2f, 0}, 0, 2);
+    star.setRotationDegrees({0, 0, 15});
     star.setLocalScale({1.5f, 1.5f, 1});
     for (int i = 0; i < 4; ++i) {
-      GameObject lamp = spriteObject("Lamp" + std::to_string(i), loadSprite("Lamp"), {-0.75f + 0.5f * i, 2.8f, 0});
+      SceneObject lamp = spriteObject("Lamp" + std::to_string(i), loadSprite("Lamp"), {-0.75f + 0.5f * i, 2.8f, 0});
       if (i % 2) lamp.get<SpriteRenderer>()->setAlpha(0.35f);
     }
     spriteObject("Broom", loadSprite("Broom"), {-5, -0.8f, 0}, 0, 3).setLocalScale({-1, 1, 1});
     spriteObject("Cushion", loadSprite("Cushion"), {5, 0.3f, 0});
-    GameObject label = e.createObject("Label");
+    SceneObject label = e.createObject("Label");
     label.setPosition({0, -0.2f, 0});
     auto text = label.add<WorldText>();
     text->text = "Castlebright\xE2\x80\x99s room\xE2\x80\xA6";
@@ -90,7 +90,7 @@ TEST_F(Golden, RoomCornerAtTheDesignSize) {
 TEST_F(Golden, WideScreenFitWithAnInsetCamera) {
   buildRoom();
   cam->viewport = {0.18f, 0, 0.84f, 1};
-  GameObject inset = e.createObject("Inset");
+  SceneObject inset = e.createObject("Inset");
   inset.setPosition({3, -1.5f, -10});
   auto c = inset.add<Camera>();
   c->orthographicSize = 1;

@@ -64,8 +64,8 @@ struct RenderFixture : ::testing::Test {
     return o;
   }
 
-  GameObject spriteObject(const std::string& name, SpriteRef s, Vec3 position = {}, int layer = 0, int order = 0) {
-    GameObject g = e.createObject(name);
+  SceneObject spriteObject(const std::string& name, SpriteRef s, Vec3 position = {}, int layer = 0, int order = 0) {
+    SceneObject g = e.createObject(name);
     g.setPosition(position);
     auto sr = g.add<SpriteRenderer>();
     sr->sprite = std::move(s);
@@ -77,7 +77,7 @@ struct RenderFixture : ::testing::Test {
   const RenderStats& stats() { return e.system<RenderSystem>()->lastStats(); }
 
   Engine e;
-  GameObject camera;
+  SceneObject camera;
   Ref<Camera> cam;
 };
 

@@ -148,14 +148,14 @@ TEST_F(Sprites, EncodedImagesAndPngFilesKeepTheirPixels) {
 struct Errors : LoadContext {
   std::vector<std::string> seen;
   void error(const std::string& expected) override { seen.push_back(expected); }
-  void deferObject(const nlohmann::json&, std::function<void(GameObject)>) override {}
+  void deferObject(const nlohmann::json&, std::function<void(SceneObject)>) override {}
   void deferComponent(const nlohmann::json&, std::string, std::function<bool(Component*)>) override {}
 };
 
 TEST_F(Sprites, SceneDataFillsSpriteAndLayerFields) {
   const TypeInfo* t = Registry::instance().find("SpriteRenderer");
   ASSERT_NE(t, nullptr);
-  GameObject g = e.createObject("S");
+  SceneObject g = e.createObject("S");
   auto sr = g.add<SpriteRenderer>();
   Errors ctx;
   auto load = [&](const char* field, const nlohmann::json& j) { t->findField(field)->load(*sr, j, ctx); };

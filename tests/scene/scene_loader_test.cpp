@@ -14,7 +14,7 @@ namespace {
 
 using engine::Binding;
 using engine::Color;
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Ref;
 using engine::Vec2;
 using engine::Vec3;
@@ -37,7 +37,7 @@ class Counter : public engine::Behaviour {
   void Hit() { ++hits; }
   void Add(int n) { total += n; }
   void Say(std::string s) { said = std::move(s); }
-  void onCreate() override { createLog().push_back("Counter on " + gameObject().path()); }
+  void onCreate() override { createLog().push_back("Counter on " + object().path()); }
 };
 void Counter::describe(engine::TypeBuilder<Counter>& t) {
   t.method("Hit", &Counter::Hit).method("Add", &Counter::Add).method("Say", &Counter::Say);
@@ -63,16 +63,16 @@ class Probe : public engine::Behaviour {
   Vec2 offset;
   Vec3 point;
   Color tint;
-  GameObject target;
+  SceneObject target;
   Ref<Counter> counter;
   Ref<Tint> tintRef;
   Binding onDone;
   std::vector<int> steps;
-  std::vector<GameObject> spots;
+  std::vector<SceneObject> spots;
   std::vector<Binding> onClick;
 
   void onCreate() override {
-    createLog().push_back("Probe on " + gameObject().path() + " sees " + (target ? target.path() : "-") +
+    createLog().push_back("Probe on " + object().path() + " sees " + (target ? target.path() : "-") +
                           (counter ? " and a counter" : ""));
   }
 };
@@ -109,11 +109,11 @@ class SceneLoading : public ::testing::Test {
     return o;
   }
   Probe& probeOn(std::string_view path) {
-    GameObject g = e.find(path);
+    SceneObject g = e.find(path);
     EXPECT_TRUE(g) << path;
     return *g.get<Probe>();
   }
-  std::vector<int> tintOrders(GameObject g) {
+  std::vector<int> tintOrders(SceneObject g) {
     std::vector<int> out;
     for (auto& t : g.getAll<Tint>()) out.push_back(t->order);
     return out;
@@ -125,22 +125,22 @@ TEST_F(SceneLoading, FillsTreesTransformsAndEveryFieldKindFromAFile) {
   ASSERT_TRUE(e.loadSceneNow("Basics"));
   EXPECT_EQ(e.sceneName(), "Basics");
   ASSERT_EQ(e.roots().size(), 2u);
-  GameObject hall = e.roots()[0], shelf = e.roots()[1];
+  SceneObject hall = e.roots()[0], shelf = e.roots()[1];
   EXPECT_EQ(hall.name(), "Hall");
   EXPECT_EQ(hall.tag(), "Room");
   EXPECT_EQ(hall.localPosition(), Vec3(1.5f, -2, 0));
-  EXPECT_EQ(hall.localEulerAngles(), Vec3(0, 0, 90));
+  EXPECT_EQ(hall.localRotationDegrees(), Vec3(0, 0, 90));
   EXPECT_EQ(hall.localScale(), Vec3(2, 2, 1));
 
-  GameObject lamp = hall.child(0);
+  SceneObject lamp = hall.child(0);
   EXPECT_EQ(lamp.path(), "Hall/Lamp");
   EXPECT_EQ(lamp.tag(), "Light");
   EXPECT_EQ(lamp.localPosition(), Vec3(0, 1, 0.5f));
-  EXPECT_EQ(lamp.localEulerAngles(), Vec3(0, 0, 30));
+  EXPECT_EQ(lamp.localRotationDegrees(), Vec3(0, 0, 30));
   EXPECT_FALSE(lamp.get<Tint>()->enabled());
   EXPECT_EQ(lamp.get<Tint>()->order, 3);
-  GameObject rug = hall.child(1);
-  EXPECT_FALSE(rug.activeSelf());
+  SceneObject rug = hall.child(1);
+  EXPECT_FALSE(rug.activeFlag());
   EXPECT_FALSE(e.find("Rug"));
   EXPECT_EQ(shelf.child(1).tag(), "B");
   EXPECT_EQ(shelf.child(1).child(0).name(), "Page");
@@ -159,15 +159,15 @@ TEST_F(SceneLoading, FillsTreesTransformsAndEveryFieldKindFromAFile) {
   EXPECT_EQ(p.target, shelf.child(1));
   EXPECT_EQ(p.counter, shelf.get<Counter>());
   EXPECT_EQ(p.tintRef, lamp.get<Tint>());
-  EXPECT_EQ(p.spots, (std::vector<GameObject>{lamp, GameObject{}, shelf}));
+  EXPECT_EQ(p.spots, (std::vector<SceneObject>{lamp, SceneObject{}, shelf}));
 
   // The references were in place when onCreate ran, and roots woke in file order.
   EXPECT_EQ(createLog(),
             (std::vector<std::string>{"Probe on Hall sees Shelf/Books and a counter", "Counter on Shelf"}));
 
   // Bindings call their methods, with their own argument.
-  EXPECT_TRUE(p.onDone.invoke());
-  engine::invokeAll(p.onClick);
+  EXPECT_TRUE(p.onDone.call());
+  engine::callAll(p.onClick);
   EXPECT_EQ(shelf.get<Counter>()->total, 5);
   EXPECT_EQ(shelf.get<Counter>()->hits, 1);
   EXPECT_EQ(shelf.get<Counter>()->said, "hi");
@@ -175,7 +175,7 @@ TEST_F(SceneLoading, FillsTreesTransformsAndEveryFieldKindFromAFile) {
 
 TEST_F(SceneLoading, PrefabInstancesTakeOverridesAndKeepTheirOwnWiring) {
   ASSERT_TRUE(e.loadSceneNow("Spots")) << engine::log::lines().back();
-  GameObject spot1 = e.find("Spot1"), spot2 = e.find("Spot2");
+  SceneObject spot1 = e.find("Spot1"), spot2 = e.find("Spot2");
   ASSERT_TRUE(spot1 && spot2);
 
   // Instance keys override the prefab root's; the rest comes from the prefab.
@@ -185,9 +185,9 @@ TEST_F(SceneLoading, PrefabInstancesTakeOverridesAndKeepTheirOwnWiring) {
   EXPECT_EQ(spot2.localPosition(), Vec3(-2, 0, 0));
 
   // "set" reached below the root: an active flag, the second Tint by "#1", the root's Probe.
-  GameObject glow1 = spot1.findChild("Glow"), glow2 = spot2.findChild("Glow");
-  EXPECT_FALSE(glow1.activeSelf());
-  EXPECT_TRUE(glow2.activeSelf());
+  SceneObject glow1 = spot1.findChild("Glow"), glow2 = spot2.findChild("Glow");
+  EXPECT_FALSE(glow1.activeFlag());
+  EXPECT_TRUE(glow2.activeFlag());
   EXPECT_EQ(tintOrders(glow1), (std::vector<int>{1, 7}));
   EXPECT_EQ(tintOrders(glow2), (std::vector<int>{1, 2}));
   EXPECT_EQ(spot1.get<Probe>()->count, 5);
@@ -201,39 +201,39 @@ TEST_F(SceneLoading, PrefabInstancesTakeOverridesAndKeepTheirOwnWiring) {
   EXPECT_EQ(spot1.childCount(), 2);
 
   // ./ paths point into each instance's own tree, nested prefabs into their own.
-  for (GameObject spot : {spot1, spot2}) {
+  for (SceneObject spot : {spot1, spot2}) {
     SCOPED_TRACE(spot.name());
     Probe& p = *spot.get<Probe>();
     EXPECT_EQ(p.target, spot.findChild("Glow"));
     EXPECT_EQ(p.tintRef, spot.findChild("Glow").get<Tint>());
-    GameObject halo = spot.findChild("Halo");
+    SceneObject halo = spot.findChild("Halo");
     EXPECT_EQ(halo.localPosition(), Vec3(0, 0.5f, 0));
     EXPECT_EQ(halo.get<Probe>()->label, "halo");
     EXPECT_EQ(halo.get<Probe>()->target, halo.findChild("Ring"));
   }
-  EXPECT_TRUE(spot1.get<Probe>()->onDone.invoke());
+  EXPECT_TRUE(spot1.get<Probe>()->onDone.call());
   EXPECT_EQ(spot1.get<Counter>()->hits, 1);
   EXPECT_EQ(spot2.get<Counter>()->hits, 0);
 
   // Scene paths reach into instances by their final names.
-  EXPECT_EQ(probeOn("Board").spots, (std::vector<GameObject>{spot1, glow2, spot2.findChild("Halo/Ring")}));
+  EXPECT_EQ(probeOn("Board").spots, (std::vector<SceneObject>{spot1, glow2, spot2.findChild("Halo/Ring")}));
 }
 
 TEST_F(SceneLoading, PrefabTemplatesAreDormantCachedAndCopiedWithTheirWiring) {
   ASSERT_TRUE(e.loadSceneNow("Templates")) << engine::log::lines().back();
-  GameObject tmpl = probeOn("Spawner").target;
+  SceneObject tmpl = probeOn("Spawner").target;
   ASSERT_TRUE(tmpl);
-  EXPECT_EQ(probeOn("Spawner").spots, std::vector<GameObject>{tmpl});
-  EXPECT_FALSE(tmpl.activeInHierarchy());
+  EXPECT_EQ(probeOn("Spawner").spots, std::vector<SceneObject>{tmpl});
+  EXPECT_FALSE(tmpl.activeInScene());
   EXPECT_FALSE(e.find("Spot"));
   EXPECT_EQ(e.roots().size(), 1u);
   // Only the spawner woke: a template gets no callbacks.
   EXPECT_EQ(createLog(), std::vector<std::string>{"Probe on Spawner sees Spot"});
 
   // A copy is live, and its references point into the copy, not into the template.
-  GameObject copy = engine::instantiatePrefab("Spot");
+  SceneObject copy = engine::instantiatePrefab("Spot");
   ASSERT_TRUE(copy);
-  EXPECT_TRUE(copy.activeInHierarchy());
+  EXPECT_TRUE(copy.activeInScene());
   EXPECT_EQ(copy.get<Probe>()->target, copy.findChild("Glow"));
   EXPECT_EQ(copy.findChild("Halo").get<Probe>()->target, copy.findChild("Halo/Ring"));
   // The copy woke with its references already remapped.
@@ -255,7 +255,7 @@ TEST_F(SceneLoading, PrefabTemplatesAreDormantCachedAndCopiedWithTheirWiring) {
 TEST_F(SceneLoading, KeptObjectsSurviveALoadAndTheRestGo) {
   ASSERT_TRUE(
       engine::loadSceneFromText(e, R"({"objects": [{"name": "Music", "keep": true}, {"name": "Room"}]})", "First"));
-  GameObject music = e.find("Music"), room = e.find("Room");
+  SceneObject music = e.find("Music"), room = e.find("Room");
   ASSERT_TRUE(e.loadSceneNow("Basics"));
   EXPECT_TRUE(music.alive());
   EXPECT_FALSE(room.alive());
@@ -321,7 +321,7 @@ TEST_F(SceneLoading, BrokenInputGivesOneLineAndTheSceneInPlayStays) {
   };
 
   ASSERT_TRUE(engine::loadSceneFromText(e, R"({"objects": [{"name": "Keeper"}]})", "Good"));
-  GameObject keeper = e.find("Keeper");
+  SceneObject keeper = e.find("Keeper");
   for (const BrokenCase& c : cases) {
     SCOPED_TRACE(c.what);
     const std::size_t before = engine::log::count();

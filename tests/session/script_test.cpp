@@ -20,10 +20,10 @@ namespace {
 // Logs what reaches it, so a script can see where a press or a key went through `print log`.
 class Probe : public Behaviour {
   ENGINE_COMPONENT(Probe)
-  void onPointerPressed() override { log::info("pressed " + gameObject().path()); }
-  void onPointerReleased() override { log::info("released " + gameObject().path()); }
+  void onPointerPressed() override { log::info("pressed " + object().path()); }
+  void onPointerReleased() override { log::info("released " + object().path()); }
   void onFrame() override {
-    if (Engine::current().input().keyPressedThisFrame(Key::Back)) log::info("back " + gameObject().path());
+    if (Engine::current().input().keyPressedThisFrame(Key::Back)) log::info("back " + object().path());
   }
 };
 void Probe::describe(TypeBuilder<Probe>&) {}
@@ -32,7 +32,7 @@ ENGINE_REGISTER(Probe)
 // Puts itself somewhere random when created: its position shows which seed the run had.
 class Scatter : public Behaviour {
   ENGINE_COMPONENT(Scatter)
-  void onCreate() override { gameObject().setPosition({random::range(-5.0f, 5.0f), random::range(-3.0f, 3.0f), 0}); }
+  void onCreate() override { object().setPosition({random::range(-5.0f, 5.0f), random::range(-3.0f, 3.0f), 0}); }
 };
 void Scatter::describe(TypeBuilder<Scatter>&) {}
 ENGINE_REGISTER(Scatter)

@@ -31,7 +31,7 @@ TEST(Session, DragMovesInAStraightLineOneStepAFrameThenReleasesAtTheEnd) {
   Harness h;
   ASSERT_TRUE(h.loadScene("Demo"));
   std::vector<float> xs;
-  GameObject box = h.find("Box");
+  SceneObject box = h.find("Box");
   h.session().setFrameHook([&] { xs.push_back(box.position().x); });
   // Six frames for 0.1 s: the box is pressed at -3, follows to 3 in equal steps, and is let go
   // there (it is over the target, so it stays).
@@ -114,7 +114,7 @@ TEST(Session, MissingRefsRaiseWithTheReason) {
 TEST(Demo, TheMoverGoesToItsFarEndAndBackWhileTheTargetCountsEntries) {
   Harness h;
   ASSERT_TRUE(h.loadScene("Demo"));
-  GameObject mover = h.find("Mover");
+  SceneObject mover = h.find("Mover");
   const float startX = mover.position().x;
   h.advance(1.5);
   EXPECT_NEAR(mover.position().x, startX + 4, 0.02f);

@@ -163,7 +163,7 @@ TEST(tween_easing, NamesAreReadInEveryWritingTheGameUses) {
 struct RecordingContext : LoadContext {
   std::vector<std::string> errors;
   void error(const std::string& expected) override { errors.push_back(expected); }
-  void deferObject(const nlohmann::json&, std::function<void(GameObject)>) override {}
+  void deferObject(const nlohmann::json&, std::function<void(SceneObject)>) override {}
   void deferComponent(const nlohmann::json&, std::string, std::function<bool(Component*)>) override {}
 };
 
@@ -218,13 +218,13 @@ class tween : public ::testing::Test {
   TweenProbe& probe() { return *probe_; }
 
   Engine e{EngineOptions{.rendering = false}};
-  GameObject probeObject_;
+  SceneObject probeObject_;
   Ref<TweenProbe> probe_;
   std::size_t logMark_ = 0;
 };
 
 TEST_F(tween, AMoveLandsOnItsTargetAtItsDurationAndCompletesOnceWithItsArgument) {
-  GameObject box = e.createObject("Box");
+  SceneObject box = e.createObject("Box");
   box.setPosition({0.7f, 1.3f, 0});  // values where from + (to - from) * 1 misses the target
   Vec3 seenAtCompletion{-1, -1, -1};
   TweenId id = Tween::moveTo(box, Vec3{0.2f, -2.9f, 0}, 0.5f)
@@ -249,7 +249,7 @@ TEST_F(tween, AMoveLandsOnItsTargetAtItsDurationAndCompletesOnceWithItsArgument)
 }
 
 TEST_F(tween, AnEasedMoveFollowsItsCurve) {
-  GameObject box = e.createObject("Box");
+  SceneObject box = e.createObject("Box");
   Tween::moveTo(box, Vec3{0, 10, 0}, 1.0f).ease(Ease::OutBack).start();
   frames(30);
   EXPECT_NEAR(box.position().y, 10 * ease(Ease::OutBack, 0.5f), 1e-3f);
@@ -272,11 +272,11 @@ TEST_F(tween, WorldAndLocalMovesUnderAMovedAndScaledParent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GameObject parent = e.createObject("Parent");
+    SceneObject parent = e.createObject("Parent");
     parent.setPosition({10, 0, 0});
     parent.setLocalScale({2, 2, 1});
-    GameObject child = e.createObject("Child", parent);
-    GameObject marker = e.createObject("Marker");
+    SceneObject child = e.createObject("Child", parent);
+    SceneObject marker = e.createObject("Marker");
     marker.setPosition({12, 6, 0});
     Tween t = c.toMarker ? Tween::moveTo(child, marker, 0.5f) : Tween::moveTo(child, Vec3{1, 0, 0}, 0.5f);
     if (c.local) t.local();
@@ -287,8 +287,8 @@ TEST_F(tween, WorldAndLocalMovesUnderAMovedAndScaledParent) {
 }
 
 TEST_F(tween, AWorldMoveKeepsItsWorldPathWhileTheParentMoves) {
-  GameObject parent = e.createObject("Parent");
-  GameObject child = e.createObject("Child", parent);
+  SceneObject parent = e.createObject("Parent");
+  SceneObject child = e.createObject("Child", parent);
   Tween::moveTo(child, Vec3{6, 0, 0}, 1.0f).start();
   frames(30);
   parent.setPosition({0, 50, 0});
@@ -300,14 +300,14 @@ TEST_F(tween, AWorldMoveKeepsItsWorldPathWhileTheParentMoves) {
 }
 
 TEST_F(tween, FromTweensJumpToTheGivenValueAndReturnToWhereTheObjectWas) {
-  GameObject box = e.createObject("Box");
+  SceneObject box = e.createObject("Box");
   box.setPosition({1, 0, 0});
   box.setLocalScale({2, 2, 2});
-  GameObject source = e.createObject("Source");
+  SceneObject source = e.createObject("Source");
   source.setPosition({0, 4, 0});
   Tween::moveFrom(box, Vec3{5, 0, 0}, 1.0f).delay(0.5f).start();
   Tween::scaleFrom(box, {0, 0, 0}, 1.0f).start();
-  GameObject other = e.createObject("Other");
+  SceneObject other = e.createObject("Other");
   Tween::moveFrom(other, source, 0.5f).start();
 
   frames(1);
@@ -324,8 +324,8 @@ TEST_F(tween, FromTweensJumpToTheGivenValueAndReturnToWhereTheObjectWas) {
 }
 
 TEST_F(tween, ADelayWaitsAndTheStartAndTargetAreReadWhenItEnds) {
-  GameObject box = e.createObject("Box");
-  GameObject marker = e.createObject("Marker");
+  SceneObject box = e.createObject("Box");
+  SceneObject marker = e.createObject("Marker");
   marker.setPosition({4, 0, 0});
   Tween::moveTo(box, marker, 0.5f).delay(0.5f).start();
   frames(15);
@@ -342,8 +342,8 @@ TEST_F(tween, ADelayWaitsAndTheStartAndTargetAreReadWhenItEnds) {
 }
 
 TEST_F(tween, ATargetObjectGoneBeforeTheStartEndsTheTweenWithOneLine) {
-  GameObject box = e.createObject("Box");
-  GameObject marker = e.createObject("Marker");
+  SceneObject box = e.createObject("Box");
+  SceneObject marker = e.createObject("Marker");
   TweenId id = Tween::moveTo(box, marker, 0.5f).delay(0.2f).onComplete(probeObject_, "Done").start();
   e.destroy(marker);
   frames(30);
@@ -355,7 +355,7 @@ TEST_F(tween, ATargetObjectGoneBeforeTheStartEndsTheTweenWithOneLine) {
 }
 
 TEST_F(tween, ANewRequestTakesOverItsPropertyAndStopsTheOldOneSilently) {
-  GameObject box = e.createObject("Box");
+  SceneObject box = e.createObject("Box");
   TweenId first = Tween::moveTo(box, Vec3{10, 0, 0}, 1.0f).onComplete(probeObject_, "DoneWith", 1).start();
   TweenId scale = Tween::scaleTo(box, {3, 3, 3}, 1.0f).start();
   frames(30);
@@ -372,10 +372,10 @@ TEST_F(tween, ANewRequestTakesOverItsPropertyAndStopsTheOldOneSilently) {
 }
 
 TEST_F(tween, ValueTweensTakeOverOnlyTheSameUpdateMethod) {
-  GameObject owner = e.createObject("Owner");
+  SceneObject owner = e.createObject("Owner");
   auto other = e.createObject("Other").add<TweenProbe>();
   TweenId a = Tween::value(owner, 0, 1, 1).onUpdate(probeObject_, "SetAlpha").start();
-  TweenId b = Tween::value(owner, 0, 1, 1).onUpdate(other.gameObject(), "SetAlpha").start();
+  TweenId b = Tween::value(owner, 0, 1, 1).onUpdate(other.object(), "SetAlpha").start();
   TweenId c = Tween::value(owner, 0, 1, 1).onUpdate([](float) {}).start();
   EXPECT_TRUE(isTweenRunning(a) && isTweenRunning(b) && isTweenRunning(c));
   TweenId a2 = Tween::value(owner, 5, 6, 1).onUpdate(probeObject_, "SetAlpha").start();
@@ -389,7 +389,7 @@ TEST_F(tween, ValueTweensTakeOverOnlyTheSameUpdateMethod) {
 
 TEST_F(tween, ADelayedRequestTakesOverOnlyWhenItsDelayEnds) {
   // A pulse: up now, back down once the first half is over.
-  GameObject badge = e.createObject("Badge");
+  SceneObject badge = e.createObject("Badge");
   // Ends first; sweeping it out moves the later tweens around, so their order in the walk is not
   // the order they were started in.
   Tween::value(probeObject_, 0, 1, 0.1f).start();
@@ -404,8 +404,8 @@ TEST_F(tween, ADelayedRequestTakesOverOnlyWhenItsDelayEnds) {
 }
 
 TEST_F(tween, PauseResumeStopAndCountActOnEveryTweenOfTheObject) {
-  GameObject box = e.createObject("Box");
-  GameObject bystander = e.createObject("Bystander");
+  SceneObject box = e.createObject("Box");
+  SceneObject bystander = e.createObject("Bystander");
   Tween::moveTo(box, Vec3{6, 0, 0}, 1.0f).onComplete(probeObject_, "Done").start();
   Tween::scaleTo(box, {3, 3, 3}, 1.0f).delay(0.25f).start();
   TweenId spin = Tween::rotateTo(box, {0, 0, 90}, 2.0f).start();
@@ -442,7 +442,7 @@ TEST_F(tween, PauseResumeStopAndCountActOnEveryTweenOfTheObject) {
   // Stopping what already ended, or an object without tweens, does nothing.
   stopTween(spin);
   stopTweens(box);
-  EXPECT_EQ(tweenCount(GameObject{}), 0);
+  EXPECT_EQ(tweenCount(SceneObject{}), 0);
 }
 
 TEST_F(tween, LoopsRestartAndPingPongsTurnBackWithACompletionPerCycle) {
@@ -462,7 +462,7 @@ TEST_F(tween, LoopsRestartAndPingPongsTurnBackWithACompletionPerCycle) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode == LoopMode::Loop ? "loop" : "ping-pong");
-    GameObject box = e.createObject("Box");
+    SceneObject box = e.createObject("Box");
     int completions = 0;
     Tween::moveTo(box, Vec3{6, 0, 0}, 1.0f).loop(c.mode).onComplete([&] { ++completions; }).start();
     int frame = 0;
@@ -478,9 +478,9 @@ TEST_F(tween, LoopsRestartAndPingPongsTurnBackWithACompletionPerCycle) {
 }
 
 TEST_F(tween, TimeScale0FreezesGameTimeTweensAndTheirDelaysButNotRealTimeOnes) {
-  GameObject game = e.createObject("Game");
-  GameObject delayed = e.createObject("Delayed");
-  GameObject real = e.createObject("Real");
+  SceneObject game = e.createObject("Game");
+  SceneObject delayed = e.createObject("Delayed");
+  SceneObject real = e.createObject("Real");
   Tween::moveTo(game, Vec3{6, 0, 0}, 1.0f).start();
   Tween::moveTo(delayed, Vec3{6, 0, 0}, 0.5f).delay(0.5f).start();
   Tween::moveTo(real, Vec3{6, 0, 0}, 1.0f).realTime().onComplete(probeObject_, "Done").start();
@@ -497,8 +497,8 @@ TEST_F(tween, TimeScale0FreezesGameTimeTweensAndTheirDelaysButNotRealTimeOnes) {
 }
 
 TEST_F(tween, ADestroyedObjectEndsItsTweensSilentlyEvenFromAnotherTweensCall) {
-  GameObject box = e.createObject("Box");
-  GameObject crate = e.createObject("Crate");
+  SceneObject box = e.createObject("Box");
+  SceneObject crate = e.createObject("Crate");
   // This one ends first in the frame's walk and takes a later tween's object with it.
   Tween::value(probeObject_, 0, 1, 0.25f).onComplete([&] { e.destroyNow(crate); }).start();
   TweenId boxMove = Tween::moveTo(box, Vec3{6, 0, 0}, 1.0f).onComplete(probeObject_, "Done").start();
@@ -513,8 +513,8 @@ TEST_F(tween, ADestroyedObjectEndsItsTweensSilentlyEvenFromAnotherTweensCall) {
 }
 
 TEST_F(tween, AnInactiveObjectHoldsItsTweensUntilItIsActiveAgain) {
-  GameObject parent = e.createObject("Parent");
-  GameObject child = e.createObject("Child", parent);
+  SceneObject parent = e.createObject("Parent");
+  SceneObject child = e.createObject("Child", parent);
   Tween::moveTo(child, Vec3{6, 0, 0}, 1.0f).onComplete(probeObject_, "Done").start();
   frames(30);
   parent.setActive(false);
@@ -547,12 +547,12 @@ TEST_F(tween, RotationTakesTheShorterWayRoundAndLandsOnTheGivenAngle) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to) + (c.local ? " local" : " world") +
                  (c.parented ? " parented" : ""));
-    GameObject parent = e.createObject("Parent");
-    parent.setLocalEulerAngles({0, 0, 30});
-    GameObject wheel = e.createObject("Wheel", c.parented ? parent : GameObject{});
-    auto angle = [&] { return c.local ? wheel.localEulerAngles().z : wheel.eulerAngles().z; };
-    if (c.local) wheel.setLocalEulerAngles({0, 0, c.from});
-    else wheel.setEulerAngles({0, 0, c.from});
+    SceneObject parent = e.createObject("Parent");
+    parent.setLocalRotationDegrees({0, 0, 30});
+    SceneObject wheel = e.createObject("Wheel", c.parented ? parent : SceneObject{});
+    auto angle = [&] { return c.local ? wheel.localRotationDegrees().z : wheel.rotationDegrees().z; };
+    if (c.local) wheel.setLocalRotationDegrees({0, 0, c.from});
+    else wheel.setRotationDegrees({0, 0, c.from});
     Tween t = Tween::rotateTo(wheel, {0, 0, c.to}, 1.0f);
     if (c.local) t.local();
     t.start();
@@ -586,13 +586,13 @@ TEST_F(tween, AValueTweenCallsItsUpdateMethodByNameThenCompletes) {
 }
 
 TEST_F(tween, AnErrorInACallIsOneLogLineAndTheOtherTweensGoOn) {
-  GameObject box = e.createObject("Box");
-  GameObject crate = e.createObject("Crate");
+  SceneObject box = e.createObject("Box");
+  SceneObject crate = e.createObject("Crate");
   Tween::moveTo(box, Vec3{1, 0, 0}, 0.1f).onComplete([] { throw std::runtime_error("lid stuck"); }).start();
   Tween::value(crate, 0, 1, 0.1f).onUpdate(probeObject_, "NoSuchMethod").start();
   Tween::value(crate, 0, 1, 0.1f).onUpdate(probeObject_, "Explode").start();
   Tween::scaleTo(crate, {2, 2, 2}, 0.1f).onComplete(crate, "Done").start();  // Crate has no behaviour
-  GameObject mover = e.createObject("Mover");
+  SceneObject mover = e.createObject("Mover");
   Tween::moveTo(mover, Vec3{5, 0, 0}, 0.5f).start();
   frames(30);
   EXPECT_EQ(box.position(), Vec3(1, 0, 0));
@@ -612,7 +612,7 @@ TEST_F(tween, AnErrorInACallIsOneLogLineAndTheOtherTweensGoOn) {
 }
 
 TEST_F(tween, AZeroDurationAppliesTheFinalValueAtTheFirstUpdateAndCompletesOnce) {
-  GameObject box = e.createObject("Box");
+  SceneObject box = e.createObject("Box");
   Tween::scaleTo(box, {2, 2, 2}, 0).loop(LoopMode::PingPong).onComplete(probeObject_, "Done").start();
   Tween::moveTo(box, Vec3{3, 0, 0}, 0).delay(0.5f).start();
   frames(1);
@@ -626,7 +626,7 @@ TEST_F(tween, AZeroDurationAppliesTheFinalValueAtTheFirstUpdateAndCompletesOnce)
 }
 
 TEST_F(tween, ACompletionMayStartTheNextTweenOfTheSameProperty) {
-  GameObject box = e.createObject("Box");
+  SceneObject box = e.createObject("Box");
   TweenId first{};
   int countInside = -1;
   bool runningInside = true;
@@ -646,7 +646,7 @@ TEST_F(tween, ACompletionMayStartTheNextTweenOfTheSameProperty) {
 }
 
 TEST_F(tween, APlainRequestStartsATweenAndADestroyedObjectRaises) {
-  GameObject box = e.createObject("Box");
+  SceneObject box = e.createObject("Box");
   box.setPosition({1, 1, 0});
   TweenRequest r;
   r.kind = TweenKind::MoveBy;
@@ -662,7 +662,7 @@ TEST_F(tween, APlainRequestStartsATweenAndADestroyedObjectRaises) {
 
   e.destroyNow(box);
   EXPECT_THROW(startTween(box, r), EngineError);
-  EXPECT_THROW(Tween::moveTo(GameObject{}, Vec3{}, 1).start(), EngineError);
+  EXPECT_THROW(Tween::moveTo(SceneObject{}, Vec3{}, 1).start(), EngineError);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/outline.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/scrollbar.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -44,7 +44,7 @@ class Recorder : public Behaviour {
   int presses = 0;
   void Clicked() {
     calls.push_back("Clicked");
-    GameObject s = EventSystem::current()->currentSelected();
+    SceneObject s = EventSystem::current()->currentSelected();
     selectedDuringClick = s ? s.name() : "-";
   }
   void Volume(float v) {
@@ -90,7 +90,7 @@ struct Ui : ::testing::Test {
       std::vector<ObjectId> hits;
       for (const Box& b : boxes) {
         const Vec3 c = b.object.position();
-        const Vec3 s = b.object.lossyScale();
+        const Vec3 s = b.object.worldScale();
         if (std::fabs(world.x - c.x) <= b.half.x * s.x && std::fabs(world.y - c.y) <= b.half.y * s.y)
           hits.push_back(b.object.id());
       }
@@ -99,26 +99,26 @@ struct Ui : ::testing::Test {
   }
   ~Ui() override { log::setEcho(true); }
 
-  // A UI element with a RectTransform centred in its parent.
-  GameObject element(const std::string& name, GameObject parent, Vec2 anchored, Vec2 size) {
-    GameObject g = e.createObject(name, parent);
-    auto rt = g.add<RectTransform>();
-    rt->sizeDelta = size;
+  // A UI element with a UiRect centred in its parent.
+  SceneObject element(const std::string& name, SceneObject parent, Vec2 anchored, Vec2 size) {
+    SceneObject g = e.createObject(name, parent);
+    auto rt = g.add<UiRect>();
+    rt->sizeBeyondAnchors = size;
     rt->setAnchoredPosition(anchored);
     return g;
   }
-  GameObject panel(const std::string& name, GameObject parent, Vec2 anchored, Vec2 size) {
-    GameObject g = element(name, parent, anchored, size);
+  SceneObject panel(const std::string& name, SceneObject parent, Vec2 anchored, Vec2 size) {
+    SceneObject g = element(name, parent, anchored, size);
     g.add<Image>();
     return g;
   }
-  Ref<Button> button(const std::string& name, GameObject parent, Vec2 anchored, Vec2 size = {200, 100}) {
-    GameObject g = panel(name, parent, anchored, size);
+  Ref<Button> button(const std::string& name, SceneObject parent, Vec2 anchored, Vec2 size = {200, 100}) {
+    SceneObject g = panel(name, parent, anchored, size);
     return g.add<Button>();
   }
   // A world object whose box the stand-in picker finds.
-  Ref<Recorder> worldCollider(const std::string& name, Vec3 at, Vec2 half, GameObject parent = {}) {
-    GameObject g = e.createObject(name, parent);
+  Ref<Recorder> worldCollider(const std::string& name, Vec3 at, Vec2 half, SceneObject parent = {}) {
+    SceneObject g = e.createObject(name, parent);
     if (parent) g.setLocalPosition(at);
     else g.setPosition(at);
     boxes.push_back({g, half});
@@ -132,21 +132,21 @@ struct Ui : ::testing::Test {
     e.step(kFrame);
   }
   void tap(Vec2 at) { tap(at, at); }
-  Vec2 screenOf(GameObject g) { return cam->worldToScreen(g.position(), e.input().screenSize()); }
+  Vec2 screenOf(SceneObject g) { return cam->worldToScreen(g.position(), e.input().screenSize()); }
 
   struct Box {
-    GameObject object;
+    SceneObject object;
     Vec2 half;
   };
   Engine e;
-  GameObject camera;
+  SceneObject camera;
   Ref<Camera> cam;
-  GameObject canvasObject;
+  SceneObject canvasObject;
   Ref<Canvas> canvas;
   std::vector<Box> boxes;
 };
 
-Binding bind(GameObject target, const char* method) { return Binding{target, "Recorder", method, {}}; }
+Binding bind(SceneObject target, const char* method) { return Binding{target, "Recorder", method, {}}; }
 
 // ---- Layout -------------------------------------------------------------------------------------
 
@@ -156,13 +156,13 @@ TEST_F(Ui, AnchoredPositionsAreCanvasPixelsFromTheCameraCentre) {
   e.step(kFrame);
   EXPECT_NEAR(hidden.position().x, 2 - 3.7f, 1e-4);
   EXPECT_NEAR(hidden.position().y, 1 - 1.8f, 1e-4);
-  EXPECT_NEAR(canvasObject.lossyScale().x, 0.01f, 1e-6);
+  EXPECT_NEAR(canvasObject.worldScale().x, 0.01f, 1e-6);
   EXPECT_EQ(canvas->size(), (Vec2{1280, 720}));
 
   // A corner-anchored element follows the camera's viewport and keeps its anchored position;
   // moving the object moves its anchored position with it.
   auto corner = element("Coins", canvasObject, {-20, -20}, {200, 60});
-  auto rt = corner.get<RectTransform>();
+  auto rt = corner.get<UiRect>();
   rt->anchorMin = rt->anchorMax = rt->pivot = {1, 1};
   rt->setAnchoredPosition({-20, -20});
   e.step(kFrame);
@@ -179,10 +179,10 @@ TEST_F(Ui, AnchoredPositionsAreCanvasPixelsFromTheCameraCentre) {
 TEST_F(Ui, AnchoredPositionSetBeforeTheObjectIsLiveIsPlacedWhenItWakes) {
   // Scene loading builds dormant objects and fills their fields before the camera is enabled.
   camera.setPosition({5, 0, -10});
-  GameObject root = e.createDormant("Panel");
+  SceneObject root = e.createDormant("Panel");
   root.add<Canvas>();
-  GameObject child = e.createDormant("Button", root);
-  auto rt = child.add<RectTransform>();
+  SceneObject child = e.createDormant("Button", root);
+  auto rt = child.add<UiRect>();
   rt->anchorMin = {0, 0};
   rt->anchorMax = {0, 0};
   rt->setAnchoredPosition({100, 50});
@@ -196,7 +196,7 @@ TEST_F(Ui, AnchoredPositionSetBeforeTheObjectIsLiveIsPlacedWhenItWakes) {
 TEST_F(Ui, StretchedAnchorsSizeTheRectFromTheParent) {
   auto bar = element("Bar", canvasObject, {0, 0}, {400, 40});
   auto fill = element("Fill", bar, {0, 0}, {-10, -10});
-  auto rt = fill.get<RectTransform>();
+  auto rt = fill.get<UiRect>();
   rt->anchorMin = {0, 0};
   rt->anchorMax = {0.5f, 1};
   rt->pivot = {0, 0.5f};
@@ -219,21 +219,21 @@ TEST(UiScene, AScenesCanvasIsLaidOutAndItsButtonCallsItsBinding) {
     {"name": "Controller", "components": [{"type": "Recorder"}]},
     {"name": "Canvas", "components": [{"type": "Canvas", "camera": "Main Camera", "sortOrder": 2}], "children": [
       {"name": "AdPanel", "components": [
-        {"type": "RectTransform", "anchoredPosition": [-370, -180], "sizeDelta": [200, 100]},
+        {"type": "UiRect", "anchoredPosition": [-370, -180], "sizeBeyondAnchors": [200, 100]},
         {"type": "Image", "color": "#ffffff80", "fillMethod": "radial360", "fillAmount": 0.5},
         {"type": "Outline", "effectDistance": [2, -2]},
         {"type": "Button", "transition": "spriteSwap",
          "onClick": [{"object": "Controller", "behaviour": "Recorder", "method": "Clicked"}]}]},
       {"name": "Label", "components": [
-        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-        {"type": "Text", "text": "Hello", "alignment": "middleCenter", "raycastTarget": false}]},
+        {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeBeyondAnchors": [0, 0]},
+        {"type": "Text", "text": "Hello", "alignment": "middleCenter", "takesPointer": false}]},
       {"name": "Volume", "components": [
-        {"type": "RectTransform"}, {"type": "Slider", "value": 7, "direction": "topToBottom", "maxValue": 10}]}
+        {"type": "UiRect"}, {"type": "Slider", "value": 7, "direction": "topToBottom", "maxValue": 10}]}
     ]}
   ]})";
   ASSERT_TRUE(loadSceneFromText(e, scene, "Menu"));
   e.step(kFrame);
-  GameObject ad = e.find("Canvas/AdPanel");
+  SceneObject ad = e.find("Canvas/AdPanel");
   EXPECT_NEAR(ad.position().x, 1 - 3.7f, 1e-4);
   EXPECT_NEAR(ad.position().y, -1.8f, 1e-4);
   EXPECT_EQ(ad.get<Image>()->fillMethod, FillMethod::Radial360);
@@ -265,7 +265,7 @@ TEST(UiScene, AScenesCanvasIsLaidOutAndItsButtonCallsItsBinding) {
 TEST_F(Ui, AClickIsAPressAndAReleaseOverTheSameButton) {
   auto rec = e.createObject("Listener").add<Recorder>();
   auto play = button("Play", canvasObject, {0, 0});
-  play->onClick.push_back(bind(rec.gameObject(), "Clicked"));
+  play->onClick.push_back(bind(rec.object(), "Clicked"));
   int listened = 0;
   play->addListener([&] { rec->calls.push_back("listener"); ++listened; });
 
@@ -289,7 +289,7 @@ TEST_F(Ui, AClickIsAPressAndAReleaseOverTheSameButton) {
   // Scene bindings first, then code listeners; the button is selected while they run.
   EXPECT_EQ(rec->calls, (std::vector<std::string>{"Clicked", "listener"}));
   EXPECT_EQ(rec->selectedDuringClick, "Play");
-  EXPECT_EQ(EventSystem::current()->currentSelected(), play.gameObject());
+  EXPECT_EQ(EventSystem::current()->currentSelected(), play.object());
   tap({100, 100});  // a press on nothing clears the selection
   EXPECT_FALSE(EventSystem::current()->currentSelected());
 }
@@ -328,19 +328,19 @@ TEST_F(Ui, AButtonThatIsNotInteractableTakesThePressButDoesNotClick) {
       {"interactable", true, true, true, 1, 0},
       {"its own flag off", false, true, true, 0, 0},
       {"a canvas group above is not interactable", true, false, true, 0, 0},
-      {"a canvas group above lets raycasts through", true, true, false, 0, 1},
+      {"a canvas group above lets the pointer through", true, true, false, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto rec = e.createObject("Listener").add<Recorder>();
     auto world = worldCollider("Piece", {0, 0, 0}, {1, 1});
-    GameObject group = element("Group", canvasObject, {0, 0}, {1280, 720});
+    SceneObject group = element("Group", canvasObject, {0, 0}, {1280, 720});
     auto g = group.add<CanvasGroup>();
     g->interactable = c.groupInteractable;
-    g->blocksRaycasts = c.groupBlocks;
+    g->blocksInput = c.groupBlocks;
     auto b = button("Home", group, {0, 0});
     b->interactable = c.ownFlag;
-    b->onClick.push_back(bind(rec.gameObject(), "Clicked"));
+    b->onClick.push_back(bind(rec.object(), "Clicked"));
     tap({640, 360});
     EXPECT_EQ(static_cast<int>(rec->calls.size()), c.clicks);
     EXPECT_EQ(world->presses, c.worldPresses);
@@ -349,8 +349,8 @@ TEST_F(Ui, AButtonThatIsNotInteractableTakesThePressButDoesNotClick) {
       EXPECT_EQ(b->lookTarget()->transitionTint(), b->disabledColor);
     }
     e.destroyNow(group);
-    e.destroyNow(rec.gameObject());
-    e.destroyNow(world.gameObject());
+    e.destroyNow(rec.object());
+    e.destroyNow(world.object());
     boxes.clear();
   }
 }
@@ -361,7 +361,7 @@ TEST_F(Ui, APressOnUiDoesNotReachTheWorldButAPressBesideItDoes) {
   auto world = worldCollider("HiddenPiece", {0, 0, 0}, {5, 3});
   auto board = panel("Board", canvasObject, {0, 0}, {400, 300});  // not a button: still blocks
   auto picture = panel("Picture", canvasObject, {300, 0}, {200, 200});
-  picture.get<Image>()->raycastTarget = false;  // a picture the pointer passes through
+  picture.get<Image>()->takesPointer = false;  // a picture the pointer passes through
 
   tap({640, 360});
   EXPECT_EQ(world->presses, 0);
@@ -369,16 +369,16 @@ TEST_F(Ui, APressOnUiDoesNotReachTheWorldButAPressBesideItDoes) {
   EXPECT_EQ(world->presses, 1);
   tap({200, 100});
   EXPECT_EQ(world->presses, 2);
-  EXPECT_EQ(EventSystem::current()->raycast({640, 360}), board);
-  EXPECT_FALSE(EventSystem::current()->raycast({940, 360}));
+  EXPECT_EQ(EventSystem::current()->pointerTargetAt({640, 360}), board);
+  EXPECT_FALSE(EventSystem::current()->pointerTargetAt({940, 360}));
 }
 
 TEST_F(Ui, AColliderOnACanvasAboveAPanelGetsThePress) {
   // A draggable piece on the portrait board: it is a collider, so the picker delivers the press.
   auto board = panel("Board", canvasObject, {0, 0}, {400, 300});
   auto piece = worldCollider("Piece", {50, 0, 0}, {40, 40}, board);  // canvas units under the board
-  piece.gameObject().add<RectTransform>()->sizeDelta = {80, 80};
-  piece.gameObject().add<Image>();
+  piece.object().add<UiRect>()->sizeBeyondAnchors = {80, 80};
+  piece.object().add<Image>();
   auto behind = worldCollider("Behind", {0, 0, 0}, {5, 3});  // a world collider under the board
 
   tap({640 + 50, 360});
@@ -392,7 +392,7 @@ TEST_F(Ui, AColliderOnACanvasAboveAPanelGetsThePress) {
   auto cover = panel("Cover", canvasObject, {0, 0}, {400, 300});
   tap({640 + 50, 360});
   EXPECT_EQ(piece->presses, 1);
-  cover.get<Image>()->raycastTarget = false;
+  cover.get<Image>()->takesPointer = false;
   tap({640 + 50, 360});
   EXPECT_EQ(piece->presses, 2);
 }
@@ -401,15 +401,15 @@ TEST_F(Ui, HigherSortOrderCanvasesAndLaterChildrenAreOnTop) {
   auto rec = e.createObject("Listener").add<Recorder>();
   auto under = button("Under", canvasObject, {0, 0});
   auto over = button("Over", canvasObject, {0, 0});  // later sibling: on top
-  under->onClick.push_back(bind(rec.gameObject(), "Clicked"));
-  over->onClick.push_back(bind(rec.gameObject(), "Clicked"));
+  under->onClick.push_back(bind(rec.object(), "Clicked"));
+  over->onClick.push_back(bind(rec.object(), "Clicked"));
   tap({640, 360});
   EXPECT_EQ(rec->selectedDuringClick, "Over");
 
-  GameObject popupObject = e.createObject("Popup");
+  SceneObject popupObject = e.createObject("Popup");
   auto popup = popupObject.add<Canvas>();
   auto ok = button("Ok", popupObject, {0, 0});
-  ok->onClick.push_back(bind(rec.gameObject(), "Clicked"));
+  ok->onClick.push_back(bind(rec.object(), "Clicked"));
   canvas->sortOrder = 1;  // the first canvas now covers the later one
   tap({640, 360});
   EXPECT_EQ(rec->selectedDuringClick, "Over");
@@ -421,12 +421,12 @@ TEST_F(Ui, HigherSortOrderCanvasesAndLaterChildrenAreOnTop) {
 // ---- Canvas groups and appearance ---------------------------------------------------------------
 
 TEST_F(Ui, CanvasGroupsMultiplyAlphaDownTheTreeUnlessTheyIgnoreTheirParents) {
-  GameObject outer = element("Outer", canvasObject, {0, 0}, {100, 100});
+  SceneObject outer = element("Outer", canvasObject, {0, 0}, {100, 100});
   outer.add<CanvasGroup>()->alpha = 0.5f;
-  GameObject inner = element("Inner", outer, {0, 0}, {100, 100});
+  SceneObject inner = element("Inner", outer, {0, 0}, {100, 100});
   auto innerGroup = inner.add<CanvasGroup>();
   innerGroup->alpha = 0.5f;
-  GameObject leaf = panel("Leaf", inner, {0, 0}, {10, 10});
+  SceneObject leaf = panel("Leaf", inner, {0, 0}, {10, 10});
   auto image = leaf.get<Image>();
   image->sprite = solid("Star", Color::white());
   image->setAlpha(0.8f);
@@ -436,7 +436,7 @@ TEST_F(Ui, CanvasGroupsMultiplyAlphaDownTheTreeUnlessTheyIgnoreTheirParents) {
   EXPECT_EQ(a.sprite, "Star");
   EXPECT_NEAR(a.alpha, 0.2f, 1e-6);
 
-  innerGroup->ignoreParentGroups = true;
+  innerGroup->ignoreOuterGroups = true;
   EXPECT_NEAR(image->effectiveAlpha(), 0.4f, 1e-6);
   innerGroup->setEnabled(false);  // a disabled group has no effect
   EXPECT_NEAR(image->effectiveAlpha(), 0.4f, 1e-6);
@@ -447,16 +447,16 @@ TEST_F(Ui, CanvasGroupsMultiplyAlphaDownTheTreeUnlessTheyIgnoreTheirParents) {
 TEST_F(Ui, DraggingASliderSetsItsValueAndCallsItsBindingsWithIt) {
   auto rec = e.createObject("Settings").add<Recorder>();
   // Track 400 wide at the centre: screen x 440..840; the handle area is the track itself.
-  GameObject sliderObject = panel("BGMSlider", canvasObject, {0, 0}, {400, 40});  // the track's picture
+  SceneObject sliderObject = panel("BGMSlider", canvasObject, {0, 0}, {400, 40});  // the track's picture
   auto slider = sliderObject.add<Slider>();
-  GameObject fillArea = element("FillArea", sliderObject, {0, 0}, {0, 0});
-  fillArea.get<RectTransform>()->anchorMin = {0, 0};
-  fillArea.get<RectTransform>()->anchorMax = {1, 1};
-  GameObject fill = panel("Fill", fillArea, {0, 0}, {0, 0});
-  GameObject handle = panel("Handle", fillArea, {0, 0}, {20, 40});
-  slider->fillRect = fill.get<RectTransform>();
-  slider->handleRect = handle.get<RectTransform>();
-  slider->onValueChanged.push_back(bind(rec.gameObject(), "Volume"));
+  SceneObject fillArea = element("FillArea", sliderObject, {0, 0}, {0, 0});
+  fillArea.get<UiRect>()->anchorMin = {0, 0};
+  fillArea.get<UiRect>()->anchorMax = {1, 1};
+  SceneObject fill = panel("Fill", fillArea, {0, 0}, {0, 0});
+  SceneObject handle = panel("Handle", fillArea, {0, 0}, {20, 40});
+  slider->fillRect = fill.get<UiRect>();
+  slider->handleRect = handle.get<UiRect>();
+  slider->onValueChanged.push_back(bind(rec.object(), "Volume"));
   std::vector<float> heard;
   slider->addListener([&](float v) { heard.push_back(v); });
   slider->setValue(0);
@@ -480,7 +480,7 @@ TEST_F(Ui, DraggingASliderSetsItsValueAndCallsItsBindingsWithIt) {
   slider->setValue(0.5f);
   e.step(kFrame);
   Vec3 corners[4];
-  fill.get<RectTransform>()->worldCorners(corners);
+  fill.get<UiRect>()->worldCorners(corners);
   EXPECT_NEAR(corners[0].x, -2.0f, 1e-4);
   EXPECT_NEAR(corners[1].x, 0.0f, 1e-4);
   EXPECT_NEAR(handle.position().x, 0.0f, 1e-4);
@@ -507,13 +507,13 @@ TEST_F(Ui, DraggingASliderSetsItsValueAndCallsItsBindingsWithIt) {
 
 TEST_F(Ui, AScrollbarHandleFollowsTheDragAndATrackPressCentresIt) {
   // Track 500 wide (screen x 390..890), handle a fifth of it: the value runs over 400 pixels.
-  GameObject bar = panel("Scroll", canvasObject, {0, 0}, {500, 30});
+  SceneObject bar = panel("Scroll", canvasObject, {0, 0}, {500, 30});
   auto scrollbar = bar.add<Scrollbar>();
-  GameObject area = element("SlidingArea", bar, {0, 0}, {0, 0});
-  area.get<RectTransform>()->anchorMin = {0, 0};
-  area.get<RectTransform>()->anchorMax = {1, 1};
-  GameObject handle = panel("Handle", area, {0, 0}, {0, 0});
-  scrollbar->handleRect = handle.get<RectTransform>();
+  SceneObject area = element("SlidingArea", bar, {0, 0}, {0, 0});
+  area.get<UiRect>()->anchorMin = {0, 0};
+  area.get<UiRect>()->anchorMax = {1, 1};
+  SceneObject handle = panel("Handle", area, {0, 0}, {0, 0});
+  scrollbar->handleRect = handle.get<UiRect>();
   scrollbar->setSize(0.2f);
   std::vector<float> heard;
   scrollbar->addListener([&](float v) { heard.push_back(v); });
@@ -535,14 +535,14 @@ TEST_F(Ui, AScrollbarHandleFollowsTheDragAndATrackPressCentresIt) {
 
 TEST_F(Ui, TogglesFlipOnClickCallTheirBindingsAndKeepOneOnInAGroup) {
   auto rec = e.createObject("Settings").add<Recorder>();
-  GameObject groupObject = e.createObject("Group", canvasObject);
+  SceneObject groupObject = e.createObject("Group", canvasObject);
   auto group = groupObject.add<ToggleGroup>();
   auto makeToggle = [&](const char* name, Vec2 at) {
-    GameObject g = panel(name, canvasObject, at, {100, 100});
+    SceneObject g = panel(name, canvasObject, at, {100, 100});
     auto t = g.add<Toggle>();
-    GameObject mark = panel("Checkmark", g, {0, 0}, {50, 50});
+    SceneObject mark = panel("Checkmark", g, {0, 0}, {50, 50});
     t->graphic = mark.get<Image>();
-    t->onValueChanged.push_back(bind(rec.gameObject(), "Switch"));
+    t->onValueChanged.push_back(bind(rec.object(), "Switch"));
     return t;
   };
   auto vibrate = makeToggle("VibrateToggle", {-200, 0});
@@ -634,16 +634,16 @@ TEST_F(Ui, NativeSizeAndPreserveAspectFollowTheSprite) {
   auto image = panel("Dot", canvasObject, {0, 0}, {100, 100}).get<Image>();
   image->sprite = solid("Dot", Color::white(), 60, 30);
   image->setNativeSize();
-  EXPECT_EQ(image->gameObject().get<RectTransform>()->size(), (Vec2{60, 30}));
-  image->gameObject().get<RectTransform>()->sizeDelta = {200, 200};
-  image->preserveAspect = true;
+  EXPECT_EQ(image->object().get<UiRect>()->size(), (Vec2{60, 30}));
+  image->object().get<UiRect>()->sizeBeyondAnchors = {200, 200};
+  image->keepAspect = true;
   UiMesh mesh;
   image->buildMesh(mesh);
   EXPECT_NEAR(meshArea(mesh), 200 * 100, 1);
 }
 
 TEST_F(Ui, BestFitShrinksTextToItsRectAndThePictureIsOnlyRemadeWhenTheTextChanges) {
-  GameObject label = element("DialogueText", canvasObject, {0, 0}, {300, 60});
+  SceneObject label = element("DialogueText", canvasObject, {0, 0}, {300, 60});
   auto text = label.add<Text>();
   text->text = "This library was such a mess, it took a long time to clean it all up.";
   text->bestFit = true;
@@ -669,25 +669,25 @@ TEST_F(Ui, BestFitShrinksTextToItsRectAndThePictureIsOnlyRemadeWhenTheTextChange
 
 TEST_F(Ui, CanvasesDrawAboveTheWorldInSortOrderWithLaterChildrenOnTop) {
   const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
-  GameObject backdrop = e.createObject("Backdrop");
+  SceneObject backdrop = e.createObject("Backdrop");
   auto sr = backdrop.add<SpriteRenderer>();
   sr->sprite = solid("Red", red, 100, 100);
   sr->size = {20, 20};
   sr->order = 100;  // however high in the world, the canvas is above it
 
-  GameObject left = panel("Left", canvasObject, {-300, 0}, {200, 200});
+  SceneObject left = panel("Left", canvasObject, {-300, 0}, {200, 200});
   left.get<Image>()->color = green;
-  GameObject leftTop = panel("LeftTop", left, {0, 0}, {100, 100});  // child: drawn over its parent
+  SceneObject leftTop = panel("LeftTop", left, {0, 0}, {100, 100});  // child: drawn over its parent
   leftTop.get<Image>()->color = blue;
   auto outline = leftTop.add<Outline>();
   outline->effectColor = {0, 0, 0, 1};
   outline->effectDistance = {10, -10};
 
-  GameObject overlayObject = e.createObject("Overlay");
+  SceneObject overlayObject = e.createObject("Overlay");
   overlayObject.add<Canvas>()->sortOrder = 1;
-  GameObject cover = panel("Cover", overlayObject, {300, 0}, {200, 200});
+  SceneObject cover = panel("Cover", overlayObject, {300, 0}, {200, 200});
   cover.get<Image>()->color = blue;
-  GameObject under = panel("Under", canvasObject, {300, 0}, {200, 200});  // lower canvas: hidden
+  SceneObject under = panel("Under", canvasObject, {300, 0}, {200, 200});  // lower canvas: hidden
   under.get<Image>()->color = green;
   auto fading = panel("Faded", canvasObject, {0, 250}, {100, 100});
   fading.get<Image>()->color = green;

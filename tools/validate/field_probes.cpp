@@ -12,11 +12,11 @@
 
 namespace validate {
 
-using engine::GameObject;
+using engine::SceneObject;
 
 namespace {
 
-FieldEntry entryOf(const GameObject& object) {
+FieldEntry entryOf(const SceneObject& object) {
   if (!object.alive()) return {};
   return {true, object.path(), object};
 }
@@ -24,7 +24,7 @@ FieldEntry entryOf(const GameObject& object) {
 template <class T>
 FieldEntry entryOf(const engine::Ref<T>& ref) {
   if (!ref.alive()) return {};
-  GameObject object = ref.gameObject();
+  SceneObject object = ref.object();
   return {true, object.path(), object};
 }
 

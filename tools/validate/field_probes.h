@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/game_object.h"
+#include "engine/core/scene_object.h"
 
 namespace validate {
 
@@ -19,7 +19,7 @@ namespace validate {
 struct FieldEntry {
   bool set = false;
   std::string label;
-  engine::GameObject object;
+  engine::SceneObject object;
 };
 
 // A field's value: one entry for a single reference, one per element for a list.

@@ -8,28 +8,28 @@
 
 namespace validate {
 
-using engine::GameObject;
+using engine::SceneObject;
 using nlohmann::json;
 
 namespace {
 
-bool hasComponent(GameObject object, const std::string& type) {
+bool hasComponent(SceneObject object, const std::string& type) {
   for (engine::Component* c : object.components())
     if (c->type().name == type) return true;
   return false;
 }
 
-engine::Component* componentOf(GameObject object, const std::string& type) {
+engine::Component* componentOf(SceneObject object, const std::string& type) {
   for (engine::Component* c : object.components())
     if (c->type().name == type) return c;
   return nullptr;
 }
 
-GameObject findBelow(GameObject root, const std::string& name) {
+SceneObject findBelow(SceneObject root, const std::string& name) {
   for (int i = 0; i < root.childCount(); ++i) {
-    GameObject child = root.child(i);
+    SceneObject child = root.child(i);
     if (child.name() == name) return child;
-    if (GameObject found = findBelow(child, name)) return found;
+    if (SceneObject found = findBelow(child, name)) return found;
   }
   return {};
 }
@@ -53,23 +53,23 @@ void SceneChecker::fail(std::string object, std::string what) {
   out_.push_back({file_, std::move(object), std::move(what)});
 }
 
-GameObject SceneChecker::resolvePath(const std::string& path) const {
+SceneObject SceneChecker::resolvePath(const std::string& path) const {
   std::string rest = path.starts_with('/') ? path.substr(1) : path;
   const std::size_t slash = rest.find('/');
   const std::string rootName = rest.substr(0, slash);
-  for (GameObject root : engine_.roots()) {
+  for (SceneObject root : engine_.roots()) {
     if (root.name() != rootName) continue;
     if (slash == std::string::npos) return root;
-    if (GameObject found = root.findChild(rest.substr(slash + 1))) return found;
+    if (SceneObject found = root.findChild(rest.substr(slash + 1))) return found;
   }
   return {};
 }
 
-std::vector<GameObject> SceneChecker::select(const std::string& selector, const std::string& value,
+std::vector<SceneObject> SceneChecker::select(const std::string& selector, const std::string& value,
                                              bool activeOnly) const {
-  std::vector<GameObject> out;
-  for (GameObject o : objects_) {
-    if (activeOnly && !o.activeInHierarchy()) continue;
+  std::vector<SceneObject> out;
+  for (SceneObject o : objects_) {
+    if (activeOnly && !o.activeInScene()) continue;
     const bool match = selector == "tag"     ? o.tag() == value
                        : selector == "named" ? o.name() == value
                                              : hasComponent(o, value);
@@ -82,12 +82,12 @@ void SceneChecker::run(const json& check) {
   if (check.contains("find") || check.contains("path")) {
     const bool byName = check.contains("find");
     const std::string wanted = byName ? check["find"] : check["path"];
-    GameObject object;
+    SceneObject object;
     if (byName) {
       // The game finds active objects by name; an object that must be active is looked for the
       // same way, so an inactive namesake earlier in the scene does not hide the real one.
       const bool mustBeActive = check.value("active", false);
-      std::vector<GameObject> named = select("named", wanted, mustBeActive);
+      std::vector<SceneObject> named = select("named", wanted, mustBeActive);
       if (!named.empty()) object = named.front();
       if (!object && mustBeActive && !select("named", wanted, false).empty()) {
         fail(wanted, "is inactive, but the game finds it by name among active objects");
@@ -105,7 +105,7 @@ void SceneChecker::run(const json& check) {
   }
   std::string selector = check.contains("tag") ? "tag" : check.contains("named") ? "named" : "withComponent";
   const std::string value = check[selector];
-  const std::vector<GameObject> found = select(selector, value, check.value("activeOnly", false));
+  const std::vector<SceneObject> found = select(selector, value, check.value("activeOnly", false));
   const std::string label = selector == "tag"     ? "tag " + quoted(value)
                             : selector == "named" ? "objects named " + quoted(value)
                                                   : "component " + value;
@@ -122,10 +122,10 @@ void SceneChecker::run(const json& check) {
     }
   }
   if (check.contains("each"))
-    for (GameObject o : found) checkObject(o, check["each"]);
+    for (SceneObject o : found) checkObject(o, check["each"]);
 }
 
-void SceneChecker::checkObject(GameObject object, const json& node) {
+void SceneChecker::checkObject(SceneObject object, const json& node) {
   const std::string path = object.path();
   if (node.contains("name") && object.name() != node["name"].get<std::string>())
     fail(path, "should be named " + quoted(node["name"]));
@@ -134,7 +134,7 @@ void SceneChecker::checkObject(GameObject object, const json& node) {
     if (std::find(names.begin(), names.end(), object.name()) == names.end())
       fail(path, "its name is not one the game knows here");
   }
-  if (node.contains("active") && object.activeInHierarchy() != node["active"].get<bool>())
+  if (node.contains("active") && object.activeInScene() != node["active"].get<bool>())
     fail(path, node["active"].get<bool>() ? "is inactive at start, but must be active" : "is active at start, but must be inactive");
   if (node.contains("tagged") && object.tag() != node["tagged"].get<std::string>())
     fail(path, "is tagged " + quoted(object.tag()) + ", needs " + quoted(node["tagged"]));
@@ -157,7 +157,7 @@ void SceneChecker::checkObject(GameObject object, const json& node) {
     }
   if (node.contains("childNamed"))
     for (const auto& [name, sub] : node["childNamed"].items()) {
-      GameObject child;
+      SceneObject child;
       for (int i = 0; i < object.childCount() && !child; ++i)
         if (object.child(i).name() == name) child = object.child(i);
       if (child)
@@ -167,7 +167,7 @@ void SceneChecker::checkObject(GameObject object, const json& node) {
     }
   if (node.contains("descendantNamed"))
     for (const auto& [name, sub] : node["descendantNamed"].items()) {
-      if (GameObject below = findBelow(object, name))
+      if (SceneObject below = findBelow(object, name))
         checkObject(below, sub);
       else
         fail(path, "has nothing named " + quoted(name) + " below it");
@@ -178,7 +178,7 @@ void SceneChecker::checkObject(GameObject object, const json& node) {
   if (node.contains("childNamesFrom")) checkChildNames(object, node["childNamesFrom"]);
 }
 
-void SceneChecker::checkFields(GameObject object, const json& types) {
+void SceneChecker::checkFields(SceneObject object, const json& types) {
   const std::string path = object.path();
   for (const auto& [type, fields] : types.items()) {
     engine::Component* component = componentOf(object, type);
@@ -218,11 +218,11 @@ void SceneChecker::checkFields(GameObject object, const json& types) {
   }
 }
 
-void SceneChecker::checkChildNames(GameObject object, const json& from) {
+void SceneChecker::checkChildNames(SceneObject object, const json& from) {
   const std::string owner = from["find"], type = from["type"], field = from["field"];
   const std::string source = type + "." + field + " on " + quoted(owner);
   engine::Component* component = nullptr;
-  for (GameObject o : select("named", owner, false))
+  for (SceneObject o : select("named", owner, false))
     if ((component = componentOf(o, type))) break;
   if (!component) {
     fail(object.path(), "its children are named after " + source + ", which does not exist");
@@ -233,7 +233,7 @@ void SceneChecker::checkChildNames(GameObject object, const json& from) {
   if (value.entries.size() != children)
     fail(object.path(), "has " + plural(children, "child") + " but " + source + " has " + plural(value.entries.size(), "entry"));
   for (std::size_t i = 0; i < std::min(children, value.entries.size()); ++i) {
-    GameObject child = object.child(static_cast<int>(i));
+    SceneObject child = object.child(static_cast<int>(i));
     const FieldEntry& e = value.entries[i];
     if (!e.set || child.name() != e.label)
       fail(child.path(), "is named " + quoted(child.name()) + " but entry " + std::to_string(i) + " of " + source +

@@ -27,17 +27,17 @@ class SceneChecker {
   void run(const nlohmann::json& check);
 
  private:
-  void checkObject(engine::GameObject object, const nlohmann::json& node);
-  void checkFields(engine::GameObject object, const nlohmann::json& types);
-  void checkChildNames(engine::GameObject object, const nlohmann::json& from);
-  std::vector<engine::GameObject> select(const std::string& selector, const std::string& value, bool activeOnly) const;
-  engine::GameObject resolvePath(const std::string& path) const;
+  void checkObject(engine::SceneObject object, const nlohmann::json& node);
+  void checkFields(engine::SceneObject object, const nlohmann::json& types);
+  void checkChildNames(engine::SceneObject object, const nlohmann::json& from);
+  std::vector<engine::SceneObject> select(const std::string& selector, const std::string& value, bool activeOnly) const;
+  engine::SceneObject resolvePath(const std::string& path) const;
   void fail(std::string object, std::string what);
 
   engine::Engine& engine_;
   std::string file_;
   std::vector<Breach>& out_;
-  std::vector<engine::GameObject> objects_;  // every built object in scene order
+  std::vector<engine::SceneObject> objects_;  // every built object in scene order
 };
 
 }  // namespace validate

@@ -1,11 +1,11 @@
 #pragma once
-// Template parts of GameObject; included at the end of engine.h.
+// Template parts of SceneObject; included at the end of engine.h.
 #include "engine/core/object_data.h"
 
 namespace engine {
 
 template <class T>
-Ref<T> GameObject::add() {
+Ref<T> SceneObject::add() {
   static_assert(std::is_base_of_v<Component, T>);
   auto c = std::make_unique<T>();
   T* raw = c.get();
@@ -14,7 +14,7 @@ Ref<T> GameObject::add() {
 }
 
 template <class T>
-Ref<T> GameObject::get() const {
+Ref<T> SceneObject::get() const {
   auto& d = Engine::current().checked(id_);
   for (auto& c : d.components)
     if (auto* t = dynamic_cast<T*>(c.get())) return Ref<T>(t);
@@ -22,7 +22,7 @@ Ref<T> GameObject::get() const {
 }
 
 template <class T>
-std::vector<Ref<T>> GameObject::getAll() const {
+std::vector<Ref<T>> SceneObject::getAll() const {
   std::vector<Ref<T>> out;
   auto& d = Engine::current().checked(id_);
   for (auto& c : d.components)
@@ -31,28 +31,28 @@ std::vector<Ref<T>> GameObject::getAll() const {
 }
 
 template <class T>
-Ref<T> GameObject::getInChildren(bool includeInactive) const {
+Ref<T> SceneObject::getInChildren(bool includeInactive) const {
   auto& d = Engine::current().checked(id_);
-  if (!includeInactive && !d.activeInHierarchy) return {};
+  if (!includeInactive && !d.activeInScene) return {};
   if (auto r = get<T>()) return r;
   for (ObjectId c : d.children)
-    if (auto r = GameObject(c).getInChildren<T>(includeInactive)) return r;
+    if (auto r = SceneObject(c).getInChildren<T>(includeInactive)) return r;
   return {};
 }
 
 template <class T>
-std::vector<Ref<T>> GameObject::getAllInChildren(bool includeInactive) const {
+std::vector<Ref<T>> SceneObject::getAllInChildren(bool includeInactive) const {
   std::vector<Ref<T>> out;
   auto& d = Engine::current().checked(id_);
-  if (!includeInactive && !d.activeInHierarchy) return out;
+  if (!includeInactive && !d.activeInScene) return out;
   for (auto& r : getAll<T>()) out.push_back(r);
   for (ObjectId c : d.children)
-    for (auto& r : GameObject(c).getAllInChildren<T>(includeInactive)) out.push_back(r);
+    for (auto& r : SceneObject(c).getAllInChildren<T>(includeInactive)) out.push_back(r);
   return out;
 }
 
 template <class T>
-bool GameObject::remove() {
+bool SceneObject::remove() {
   auto r = get<T>();
   if (!r) return false;
   Engine::current().removeComponent(*r.get());
@@ -62,8 +62,8 @@ bool GameObject::remove() {
 template <class T>
 std::vector<Ref<T>> findAllOfType(bool includeInactive) {
   std::vector<Ref<T>> out;
-  for (GameObject g : Engine::current().allObjects()) {
-    if (!includeInactive && !g.activeInHierarchy()) continue;
+  for (SceneObject g : Engine::current().allObjects()) {
+    if (!includeInactive && !g.activeInScene()) continue;
     for (auto& r : g.getAll<T>()) out.push_back(r);
   }
   return out;

@@ -1,4 +1,4 @@
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/registry_impl.h"
@@ -8,33 +8,33 @@
 
 namespace engine {
 
-void RectTransform::describe(TypeBuilder<RectTransform>& t) {
-  t.field("anchorMin", &RectTransform::anchorMin)
-      .field("anchorMax", &RectTransform::anchorMax)
-      .field("pivot", &RectTransform::pivot)
-      .field("sizeDelta", &RectTransform::sizeDelta)
-      .property<Vec2>("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::setAnchoredPosition);
+void UiRect::describe(TypeBuilder<UiRect>& t) {
+  t.field("anchorMin", &UiRect::anchorMin)
+      .field("anchorMax", &UiRect::anchorMax)
+      .field("pivot", &UiRect::pivot)
+      .field("sizeBeyondAnchors", &UiRect::sizeBeyondAnchors)
+      .property<Vec2>("anchoredPosition", &UiRect::anchoredPosition, &UiRect::setAnchoredPosition);
 }
-ENGINE_REGISTER(RectTransform)
+ENGINE_REGISTER(UiRect)
 
 namespace {
 // The canvas on the object itself when it is a top-level one: its rect overrides any
-// RectTransform there, because the canvas sizes itself from its camera.
-Canvas* ownRootCanvas(GameObject g) {
+// UiRect there, because the canvas sizes itself from its camera.
+Canvas* ownRootCanvas(SceneObject g) {
   Canvas* canvas = ui_detail::enabledComponentOn<Canvas>(g.id());
   return canvas && canvas->isRootCanvas() ? canvas : nullptr;
 }
 }  // namespace
 
-Rect uiRectOf(GameObject object) {
+Rect uiRectOf(SceneObject object) {
   if (!object.alive()) return {0, 0, 0, 0};
   if (Canvas* c = ownRootCanvas(object)) return c->rect();
-  if (auto* rt = ui_detail::componentOn<RectTransform>(object.id())) return rt->rect();
+  if (auto* rt = ui_detail::componentOn<UiRect>(object.id())) return rt->rect();
   return {0, 0, 0, 0};
 }
 
-Vec2 RectTransform::size() const {
-  GameObject g = gameObject();
+Vec2 UiRect::size() const {
+  SceneObject g = object();
   if (g.alive()) {
     if (Canvas* c = ownRootCanvas(g)) return c->size();
   }
@@ -42,19 +42,19 @@ Vec2 RectTransform::size() const {
   return {r.width, r.height};
 }
 
-Rect RectTransform::rectIn(const Rect& parent) const {
-  const Vec2 s{(anchorMax.x - anchorMin.x) * parent.width + sizeDelta.x,
-               (anchorMax.y - anchorMin.y) * parent.height + sizeDelta.y};
+Rect UiRect::rectIn(const Rect& parent) const {
+  const Vec2 s{(anchorMax.x - anchorMin.x) * parent.width + sizeBeyondAnchors.x,
+               (anchorMax.y - anchorMin.y) * parent.height + sizeBeyondAnchors.y};
   return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
 }
 
-void RectTransform::setSize(Vec2 s) {
+void UiRect::setSize(Vec2 s) {
   const Vec2 now = size();
-  sizeDelta = sizeDelta + (s - now);
+  sizeBeyondAnchors = sizeBeyondAnchors + (s - now);
 }
 
-Rect RectTransform::rect() const {
-  GameObject g = gameObject();
+Rect UiRect::rect() const {
+  SceneObject g = object();
   if (g.alive()) {
     if (Canvas* c = ownRootCanvas(g)) return c->rect();
   }
@@ -62,39 +62,39 @@ Rect RectTransform::rect() const {
   return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
 }
 
-void RectTransform::worldCorners(Vec3 out[4]) const {
+void UiRect::worldCorners(Vec3 out[4]) const {
   const Rect r = rect();
-  const Affine m = gameObject().localToWorld();
+  const Affine m = object().localToWorld();
   out[0] = m.apply({r.x, r.y, 0});
   out[1] = m.apply({r.x + r.width, r.y, 0});
   out[2] = m.apply({r.x + r.width, r.y + r.height, 0});
   out[3] = m.apply({r.x, r.y + r.height, 0});
 }
 
-bool RectTransform::containsWorldPoint(Vec3 world) const {
+bool UiRect::containsWorldPoint(Vec3 world) const {
   Vec2 p;
-  if (!ui_detail::toLocalPoint(gameObject(), world, p)) return false;
+  if (!ui_detail::toLocalPoint(object(), world, p)) return false;
   const Rect r = rect();
   return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
 }
 
-Vec2 RectTransform::referencePoint() const { return referencePointIn(uiRectOf(gameObject().parent())); }
+Vec2 UiRect::referencePoint() const { return referencePointIn(uiRectOf(object().parent())); }
 
-Vec2 RectTransform::referencePointIn(const Rect& parent) const {
+Vec2 UiRect::referencePointIn(const Rect& parent) const {
   const Vec2 lo{parent.x + anchorMin.x * parent.width, parent.y + anchorMin.y * parent.height};
   const Vec2 hi{parent.x + anchorMax.x * parent.width, parent.y + anchorMax.y * parent.height};
   return {lo.x + (hi.x - lo.x) * pivot.x, lo.y + (hi.y - lo.y) * pivot.y};
 }
 
-bool RectTransform::canPlaceNow() const {
+bool UiRect::canPlaceNow() const {
   if (objectId().isNull()) return false;  // still being read from scene data
   Engine::ObjectData* d = Engine::current().data(objectId());
   return d && !d->dormant;
 }
 
-Vec2 RectTransform::anchoredPosition() const {
+Vec2 UiRect::anchoredPosition() const {
   if (pending_ || !canPlaceNow()) return pendingPosition_;
-  GameObject g = gameObject();
+  SceneObject g = object();
   const Vec2 local = g.localPosition().xy();
   // Between a change of the parent's rect and the next layout the element has not moved yet;
   // measured from the point it was placed from, the value is the one the layout will keep.
@@ -102,13 +102,13 @@ Vec2 RectTransform::anchoredPosition() const {
   return local - referencePoint();
 }
 
-void RectTransform::setAnchoredPosition(Vec2 p) {
+void UiRect::setAnchoredPosition(Vec2 p) {
   if (!canPlaceNow()) {
     pending_ = true;
     pendingPosition_ = p;
     return;
   }
-  GameObject g = gameObject();
+  SceneObject g = object();
   const Vec2 ref = referencePoint();
   const Vec3 local = g.localPosition();
   g.setLocalPosition({ref.x + p.x, ref.y + p.y, local.z});
@@ -118,16 +118,16 @@ void RectTransform::setAnchoredPosition(Vec2 p) {
   referenceParent_ = g.parent().id();
 }
 
-void RectTransform::layout() {
+void UiRect::layout() {
   if (!canPlaceNow()) return;
-  GameObject g = gameObject();
+  SceneObject g = object();
   if (ownRootCanvas(g)) return;  // the canvas places itself
-  GameObject parent = g.parent();
+  SceneObject parent = g.parent();
   layoutIn(uiRectOf(parent), parent.id());
 }
 
-void RectTransform::layoutIn(const Rect& parentRect, ObjectId parent) {
-  GameObject g = gameObject();
+void UiRect::layoutIn(const Rect& parentRect, ObjectId parent) {
+  SceneObject g = object();
   const Vec2 ref = referencePointIn(parentRect);
   if (pending_) {
     const Vec3 local = g.localPosition();
@@ -143,12 +143,12 @@ void RectTransform::layoutIn(const Rect& parentRect, ObjectId parent) {
   referenceParent_ = parent;
 }
 
-void RectTransform::onEnable() {
+void UiRect::onEnable() {
   layout();
   if (EventSystem* es = EventSystem::current()) es->addRect(this);
 }
 
-void RectTransform::onDisable() {
+void UiRect::onDisable() {
   if (EventSystem* es = EventSystem::current()) es->removeRect(this);
 }
 

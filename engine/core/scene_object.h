@@ -1,5 +1,5 @@
 #pragma once
-// GameObject: the handle game code keeps for a scene object. It is an id, not a pointer: a handle
+// SceneObject: the handle game code keeps for a scene object. It is an id, not a pointer: a handle
 // to a destroyed object reads as absent (alive() is false, it compares false as a bool) and any
 // other use raises EngineError. All calls go to the current Engine (main thread only).
 #include <memory>
@@ -17,60 +17,64 @@ class Engine;
 template <class T>
 class Ref;
 
-class GameObject {
+class SceneObject {
  public:
-  constexpr GameObject() = default;
-  constexpr explicit GameObject(ObjectId id) : id_(id) {}
+  constexpr SceneObject() = default;
+  constexpr explicit SceneObject(ObjectId id) : id_(id) {}
 
   ObjectId id() const { return id_; }
   // The liveness test: false for a default handle and once the object is destroyed.
   bool alive() const;
   explicit operator bool() const { return alive(); }
-  bool operator==(const GameObject& o) const { return id_ == o.id_; }
+  bool operator==(const SceneObject& o) const { return id_ == o.id_; }
 
   const std::string& name() const;
   void setName(std::string name);
   const std::string& tag() const;
   void setTag(std::string tag);
-  bool compareTag(std::string_view tag) const { return this->tag() == tag; }
+  // hasTag: the object carries exactly this tag.
+  bool hasTag(std::string_view tag) const { return this->tag() == tag; }
 
-  // Own flag, and the effective one (own flag of this object and every ancestor).
-  bool activeSelf() const;
-  bool activeInHierarchy() const;
+  // activeFlag: the object's own on/off switch, whatever its parents say.
+  bool activeFlag() const;
+  // activeInScene: on itself and every ancestor on, so it takes part in frames, drawing and input.
+  bool activeInScene() const;
   void setActive(bool active);
 
   // Hierarchy. child(i) raises EngineError when i is out of range.
-  GameObject parent() const;
+  SceneObject parent() const;
   // Re-parents; with keepWorld the world position, rotation and scale are kept.
-  void setParent(GameObject parent, bool keepWorld = true);
+  void setParent(SceneObject parent, bool keepWorld = true);
   int childCount() const;
-  GameObject child(int index) const;
+  SceneObject child(int index) const;
   int siblingIndex() const;
   void setSiblingIndex(int index);
   void setAsLastSibling();
   void setAsFirstSibling();
   // A child by name, or a path "A/B" below this object; inactive children are included.
-  GameObject findChild(std::string_view path) const;
+  SceneObject findChild(std::string_view path) const;
   // The path from the scene root, "Root/Child/Leaf".
   std::string path() const;
-  GameObject root() const;
-  bool isChildOf(GameObject ancestor) const;
+  SceneObject root() const;
+  bool isChildOf(SceneObject ancestor) const;
 
   // Transform. World values go through every ancestor.
   Vec3 position() const;
   void setPosition(Vec3 world);
   Vec3 localPosition() const;
   void setLocalPosition(Vec3 local);
-  Vec3 eulerAngles() const;  // world rotation, degrees
-  void setEulerAngles(Vec3 worldDegrees);
-  Vec3 localEulerAngles() const;
-  void setLocalEulerAngles(Vec3 degrees);
+  // rotationDegrees: the rotation as turns about x, y and z in degrees (applied z, x, then y).
+  Vec3 rotationDegrees() const;  // world rotation
+  void setRotationDegrees(Vec3 worldDegrees);
+  Vec3 localRotationDegrees() const;
+  void setLocalRotationDegrees(Vec3 degrees);
   Quat rotation() const;
   void setRotation(const Quat& world);
   Quat localRotation() const;
   Vec3 localScale() const;
   void setLocalScale(Vec3 scale);
-  Vec3 lossyScale() const;  // world scale, ignoring skew
+  // worldScale: the product of the scales of this object and its ancestors, ignoring skew.
+  Vec3 worldScale() const;
   Affine localToWorld() const;
   Affine worldToLocal() const;
   void translate(Vec3 worldDelta);
@@ -93,8 +97,10 @@ class GameObject {
 
   // Calls the method by name on every behaviour of this object that declares it.
   // Returns how many were called.
-  int sendMessage(std::string_view method) const;
-  int sendMessage(std::string_view method, int arg) const;
+  // callByName: calls the described method of that name on every live behaviour of the object;
+  // returns how many took it.
+  int callByName(std::string_view method) const;
+  int callByName(std::string_view method, int arg) const;
 
  private:
   ObjectId id_{};

@@ -1,15 +1,15 @@
 #pragma once
-// RectTransform ("RectTransform"): the rectangle of a user-interface element inside its parent's
-// rectangle. Every value is in canvas units (one canvas unit = one design pixel = 0.01 world
+// UiRect ("UiRect"): the layout rectangle of a user-interface element, placed inside its
+// parent's rectangle. Every value is in canvas units (one canvas unit = one design pixel = 0.01 world
 // units on a camera canvas, see canvas.h).
 //
 //   anchorMin, anchorMax  corners of the anchor box, as fractions (0..1) of the parent's rect
 //   pivot                 the element's origin, as a fraction of its own rect
-//   sizeDelta             size minus the anchor box's size (equal anchors: sizeDelta is the size)
+//   sizeBeyondAnchors     size minus the anchor box's size (equal anchors: it is the size)
 //   anchoredPosition      the pivot's offset from the anchor box's reference point (the point of
 //                         the anchor box at `pivot`)
 //
-// The parent's rect is its RectTransform's, or the canvas's for the canvas object; an element
+// The parent's rect is its UiRect's, or the canvas's for the canvas object; an element
 // under a plain object sees a zero-size rect at that object's origin.
 //
 // The object's local position IS the element's position: anchoredPosition is read from and
@@ -30,18 +30,18 @@
 
 namespace engine {
 
-class RectTransform : public Component {
-  ENGINE_COMPONENT(RectTransform)
+class UiRect : public Component {
+  ENGINE_COMPONENT(UiRect)
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
-  Vec2 sizeDelta{100, 100};
+  Vec2 sizeBeyondAnchors{100, 100};
 
   Vec2 anchoredPosition() const;
   void setAnchoredPosition(Vec2 position);
-  // Size of the rect in canvas units: the anchor box in the parent's rect plus sizeDelta.
+  // Size of the rect in canvas units: the anchor box in the parent's rect plus sizeBeyondAnchors.
   Vec2 size() const;
-  // Sets sizeDelta so that size() becomes `size` with the anchors as they are.
+  // Sets sizeBeyondAnchors so that size() becomes `size` with the anchors as they are.
   void setSize(Vec2 size);
   // The rect in the object's local units: x, y of the bottom-left corner relative to the pivot.
   Rect rect() const;
@@ -73,8 +73,8 @@ class RectTransform : public Component {
   ObjectId referenceParent_{};
 };
 
-// The rect an element under `object` sees as its parent's: the object's RectTransform's, its
+// The rect an element under `object` sees as its parent's: the object's UiRect's, its
 // canvas's when it carries a top-level canvas, else a zero-size rect at its origin. Canvas units.
-Rect uiRectOf(GameObject object);
+Rect uiRectOf(SceneObject object);
 
 }  // namespace engine
