@@ -1,0 +1,137 @@
+// Session and Harness: frame-by-frame pointer paths, where content and the store come from, and
+// the demo scene's behaviours.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/store/kv_store.h"
+#include "engine/testing/harness.h"
+#include "samples/demo/drop_target.h"
+
+using namespace engine;
+using engine::testing::Harness;
+using engine::testing::HarnessOptions;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder of its own under the temporary folder, removed at the end of the test.
+struct TempDir {
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "cb-session-test-XXXXXX").string();
+    path = ::mkdtemp(pattern.data());
+  }
+  ~TempDir() { fs::remove_all(path); }
+  fs::path path;
+};
+
+TEST(Session, DragMovesInAStraightLineOneStepAFrameThenReleasesAtTheEnd) {
+  Harness h;
+  ASSERT_TRUE(h.loadScene("Demo"));
+  std::vector<float> xs;
+  SceneObject box = h.find("Box");
+  h.session().setFrameHook([&] { xs.push_back(box.position().x); });
+  // Six frames for 0.1 s: the box is pressed at -3, follows to 3 in equal steps, and is let go
+  // there (it is over the target, so it stays).
+  h.drag({-3, -1}, {3, -1}, 0.1);
+  const std::vector<float> expected = {-3, -2, -1, 0, 1, 2, 3, 3};
+  ASSERT_EQ(xs.size(), expected.size());
+  for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], expected[i], 1e-4f) << "frame " << i;
+  EXPECT_EQ(h.store().getInt("DemoDrops"), 1);
+}
+
+TEST(Session, TheDropCounterPersistsAcrossRunsWithTheSameDataFolder) {
+  TempDir dir;
+  for (int run = 1; run <= 2; ++run) {
+    HarnessOptions o;
+    o.dataDir = dir.path.string();
+    Harness h(o);
+    ASSERT_TRUE(h.loadScene("Demo"));
+    h.drag("Box", "Target", 0.3);
+    EXPECT_EQ(h.store().getInt("DemoDrops"), run);
+  }
+  EXPECT_TRUE(fs::exists(dir.path / "castlebright.store"));
+}
+
+TEST(Session, ATemporaryStoreGoesWithItsHarness) {
+  std::string folder;
+  {
+    HarnessOptions o;
+    o.tempStore = true;
+    Harness h(o);
+    folder = h.dataDir();
+    ASSERT_FALSE(folder.empty());
+    h.store().setInt("k", 1);
+    h.store().flush();
+    EXPECT_TRUE(fs::exists(fs::path(folder) / "castlebright.store"));
+  }
+  EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST(Session, ContentComesFromTheOptionThenTheEnvironmentThenTheBuild) {
+  TempDir fromEnv, fromOption;
+  for (const fs::path& dir : {fromEnv.path, fromOption.path}) {
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "Here.json") << R"({"objects": [{"name": ")" << dir.filename().string() << R"("}]})";
+  }
+  struct Case {
+    const char* env;  // nullptr: unset
+    std::string option;
+    std::string expectedDir;
+  };
+  const Case cases[] = {
+      {nullptr, "", CB_CONTENT_DIR},
+      {fromEnv.path.c_str(), "", fromEnv.path.string()},
+      {fromEnv.path.c_str(), fromOption.path.string(), fromOption.path.string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expectedDir);
+    if (c.env) ::setenv("CASTLEBRIGHT_CONTENT", c.env, 1);
+    else ::unsetenv("CASTLEBRIGHT_CONTENT");
+    HarnessOptions o;
+    o.contentDir = c.option;
+    Harness h(o);
+    EXPECT_EQ(h.session().contentDir(), c.expectedDir);
+    EXPECT_EQ(h.loadScene("Here"), c.env != nullptr);
+  }
+  ::unsetenv("CASTLEBRIGHT_CONTENT");
+}
+
+TEST(Session, MissingRefsRaiseWithTheReason) {
+  Harness h;
+  ASSERT_TRUE(h.loadScene("Demo"));
+  try {
+    h.tap("Ghost");
+    FAIL() << "tap on a missing object went through";
+  } catch (const EngineError& e) {
+    EXPECT_STREQ(e.what(), "harness: no object 'Ghost'");
+  }
+  EXPECT_FALSE(h.find("Ghost"));
+}
+
+TEST(Demo, TheMoverGoesToItsFarEndAndBackWhileTheTargetCountsEntries) {
+  Harness h;
+  ASSERT_TRUE(h.loadScene("Demo"));
+  SceneObject mover = h.find("Mover");
+  const float startX = mover.position().x;
+  h.advance(1.5);
+  EXPECT_NEAR(mover.position().x, startX + 4, 0.02f);
+  h.advance(1.5);
+  EXPECT_NEAR(mover.position().x, startX, 0.02f);
+
+  // Dragging in and out twice enters twice; only a release over the target is a drop.
+  // Two frames after each move, so a physics step sees every position.
+  h.press(h.find("Box"));
+  for (Vec2 at : {h.point("Target"), Vec2{0, -1}, h.point("Target")}) {
+    h.move(at);
+    h.frames(2);
+  }
+  h.release();
+  auto target = h.find("Target").get<demo::DropTarget>();
+  EXPECT_EQ(target->entries, 2);
+  EXPECT_EQ(h.store().getInt("DemoDrops"), 1);
+}
+
+}  // namespace
