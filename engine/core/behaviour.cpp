@@ -2,7 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
-#include "engine/time/scheduler.h"
+#include "engine/core/scheduler.h"
 
 namespace engine {
 

@@ -12,7 +12,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
-#include "engine/time/sequence.h"
+#include "engine/core/sequence.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
 #include "engine/store/kv_store.h"
-#include "engine/time/scheduler.h"
+#include "engine/core/scheduler.h"
 
 namespace engine {
 

@@ -30,7 +30,7 @@
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/math.h"
-#include "engine/time/clock.h"
+#include "engine/core/clock.h"
 
 namespace engine {
 

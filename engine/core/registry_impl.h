@@ -6,7 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/registry.h"
-#include "engine/time/sequence.h"
+#include "engine/core/sequence.h"
 
 namespace engine {
 

@@ -15,7 +15,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
 #include "engine/render/sprite.h"
-#include "engine/time/sequence.h"
+#include "engine/core/sequence.h"
 
 namespace game {
 

@@ -9,7 +9,7 @@
 // contact. Main thread only.
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
-#include "engine/time/sequence.h"
+#include "engine/core/sequence.h"
 
 namespace game {
 

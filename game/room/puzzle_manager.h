@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
-#include "engine/time/sequence.h"
+#include "engine/core/sequence.h"
 
 namespace game {
 

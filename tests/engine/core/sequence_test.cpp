@@ -3,7 +3,7 @@
 
 #include "engine/core/registry_impl.h"
 #include "engine/platform/log.h"
-#include "engine/time/scheduler.h"
+#include "engine/core/scheduler.h"
 
 using namespace engine;
 

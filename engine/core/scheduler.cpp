@@ -1,4 +1,4 @@
-#include "engine/time/scheduler.h"
+#include "engine/core/scheduler.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
-#include "engine/time/sequence.h"
+#include "engine/core/sequence.h"
 
 namespace engine {
 
