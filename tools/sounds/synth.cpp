@@ -15,6 +15,9 @@ namespace {
 using nlohmann::json;
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
+// Tones stop at this fraction of the sample rate (19.8 kHz at 44.1 kHz), fading out from kFadeFrom.
+constexpr double kTopOfBand = 0.45;
+constexpr double kFadeFrom = 0.35;
 
 // xorshift32: tiny, and the same numbers on every machine.
 struct Noise {
@@ -27,28 +30,101 @@ struct Noise {
   }
 };
 
-double wave(Waveform w, double phase) {
-  const double p = phase - std::floor(phase);
+// Amplitude of harmonic `k` in the wave's sine series, scaled so the ideal wave peaks at 1. Sine
+// series start every wave at 0: the square and the saw at the middle of their step, the triangle
+// on its way up.
+double harmonicAmplitude(Waveform w, int k) {
+  const bool odd = k % 2 == 1;
   switch (w) {
-    case Waveform::Sine: return std::sin(kTwoPi * p);
-    case Waveform::Square: return p < 0.5 ? 1.0 : -1.0;
-    case Waveform::Triangle: return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
-    case Waveform::Saw: return 2 * p - 1;
+    case Waveform::Sine: return k == 1 ? 1.0 : 0.0;
+    case Waveform::Square: return odd ? 4 / (std::numbers::pi * k) : 0.0;
+    case Waveform::Saw: return (odd ? 2 : -2) / (std::numbers::pi * k);
+    case Waveform::Triangle: return odd ? ((k / 2) % 2 == 0 ? 8 : -8) / (std::numbers::pi * std::numbers::pi * k * k) : 0.0;
     case Waveform::Noise: break;
   }
   return 0;
 }
 
-double envelopeAt(const Envelope& e, double t, double duration) {
+// What a harmonic at `hz` keeps: harmonics fade out before the top of the band (so a glide brings
+// them in and out smoothly and none folds back), and the recipe's low-pass softens the rest.
+double harmonicGain(double hz, int rate, double lowpassHz) {
+  const double top = kTopOfBand * rate;
+  const double fadeFrom = kFadeFrom * rate;
+  if (hz >= top) return 0;
+  double gain = hz <= fadeFrom ? 1.0 : 0.5 + 0.5 * std::cos(std::numbers::pi * (hz - fadeFrom) / (top - fadeFrom));
+  if (lowpassHz > 0) {
+    const double x = hz / lowpassHz;
+    gain /= std::sqrt(1 + x * x * x * x);
+  }
+  return gain;
+}
+
+// One partial of a tone: a band-limited wave built from its harmonics. The harmonics' weights are
+// worked out again only when the pitch moves.
+struct Partial {
+  double ratio = 1;
+  double amplitude = 1;
+  double phase = 0;  // in cycles
+  double weightsHz = -1;
+  std::vector<double> weights;  // harmonic k + 1 at weights[k]
+
+  double next(Waveform w, double hz, int rate, double lowpassHz) {
+    const double f = hz * ratio;
+    if (f != weightsHz) {
+      weightsHz = f;
+      weights.clear();
+      for (int k = 1; k * f < kTopOfBand * rate; ++k) weights.push_back(harmonicAmplitude(w, k) * harmonicGain(k * f, rate, lowpassHz));
+    }
+    // sin(kx) for every k by the recurrence sin((k+1)x) = 2 cos(x) sin(kx) - sin((k-1)x).
+    const double x = kTwoPi * phase;
+    const double twoCos = 2 * std::cos(x);
+    double before = 0;
+    double now = std::sin(x);
+    double v = 0;
+    for (double weight : weights) {
+      v += weight * now;
+      const double after = twoCos * now - before;
+      before = now;
+      now = after;
+    }
+    phase += f / rate;
+    phase -= std::floor(phase);
+    return amplitude * v;
+  }
+};
+
+// A two-pole low-pass section; its cutoff may move every sample (a glide of the noise filter).
+struct LowPassSection {
+  double q = 0.7071;
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  double next(double in, double hz, int rate) {
+    const double w = kTwoPi * std::min(hz, kTopOfBand * rate) / rate;
+    const double alpha = std::sin(w) / (2 * q);
+    const double c = std::cos(w);
+    const double a0 = 1 + alpha;
+    const double b0 = (1 - c) / 2 / a0;
+    const double out = b0 * in + 2 * b0 * x1 + b0 * x2 + (2 * c * y1 - (1 - alpha) * y2) / a0;
+    x2 = x1;
+    x1 = in;
+    y2 = y1;
+    y1 = out;
+    return out;
+  }
+};
+
+// The level at `t` seconds of a sound held for `heldSeconds`: a smooth rise over the attack, a fall
+// to the sustain level over the decay, then after the hold a smooth fall to 0 over the release.
+// The rise and the fall start and end flat, so neither clicks.
+double envelopeAt(const Envelope& e, double t, double heldSeconds) {
   auto held = [&e](double x) {
-    if (x < e.attack) return x / e.attack;
+    if (x < e.attack) return 0.5 - 0.5 * std::cos(std::numbers::pi * x / e.attack);
     if (x < e.attack + e.decay) return 1 - (1 - e.sustain) * (x - e.attack) / e.decay;
     return e.sustain;
   };
-  const double releaseStart = std::max(0.0, duration - e.release);
-  if (t < releaseStart) return held(t);
-  if (e.release <= 0) return held(t);
-  return std::max(0.0, held(releaseStart) * (duration - t) / e.release);
+  if (t < heldSeconds || e.release <= 0) return held(t);
+  const double into = (t - heldSeconds) / e.release;
+  if (into >= 1) return 0;
+  return held(heldSeconds) * (0.5 + 0.5 * std::cos(std::numbers::pi * into));
 }
 
 double sweep(const Recipe& r, double u) {
@@ -56,35 +132,35 @@ double sweep(const Recipe& r, double u) {
   return r.frequencyFrom + (r.frequencyTo - r.frequencyFrom) * u;
 }
 
-// One tone or noise burst of `n` samples into `out` from `at`, before normalisation.
-void renderTone(const Recipe& r, double fromHz, double toHz, std::int64_t n, int rate, std::vector<double>& out,
-                std::int64_t at, Noise& noise) {
+// One tone or noise burst into `out` from `at`, before normalisation: held for `held` samples,
+// then ringing out over `ring` more. The pitch (or the noise cutoff) glides over the whole sound.
+void renderTone(const Recipe& r, double fromHz, double toHz, std::int64_t held, std::int64_t ring, int rate,
+                std::vector<double>& out, std::int64_t at, Noise& noise) {
   Recipe shape = r;
   shape.frequencyFrom = fromHz;
   shape.frequencyTo = toHz;
-  const double duration = static_cast<double>(n) / rate;
-  double phase = 0;
-  double lowpassed = 0;
+  const std::int64_t n = held + ring;
+  const double heldSeconds = static_cast<double>(held) / rate;
+  std::vector<Partial> partials{Partial{}};
+  double total = 1;
+  for (const auto& [ratio, amplitude] : r.partials) {
+    partials.push_back(Partial{ratio, amplitude});
+    total += std::abs(amplitude);
+  }
+  // White noise through a four-pole low-pass (two sections) whose cutoff follows the sweep: a
+  // whoosh that stays soft above its cutoff.
+  LowPassSection lowA{0.5412}, lowB{1.3066};
   for (std::int64_t i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) / rate;
     const double f = sweep(shape, n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) : 0);
-    double v;
+    double v = 0;
     if (r.waveform == Waveform::Noise) {
-      // White noise through a one-pole low-pass whose cutoff follows the sweep: a whoosh.
-      const double alpha = 1 - std::exp(-kTwoPi * f / rate);
-      lowpassed += alpha * (noise.next() - lowpassed);
-      v = lowpassed;
+      v = lowB.next(lowA.next(noise.next(), f, rate), f, rate);
     } else {
-      v = wave(r.waveform, phase);
-      double total = 1;
-      for (const auto& [ratio, amplitude] : r.partials) {
-        v += amplitude * wave(r.waveform, phase * ratio);
-        total += std::abs(amplitude);
-      }
+      for (Partial& p : partials) v += p.next(r.waveform, f, rate, r.lowpassHz);
       v /= total;
-      phase += f / rate;
     }
-    out[static_cast<std::size_t>(at + i)] += v * envelopeAt(r.envelope, t, duration);
+    out[static_cast<std::size_t>(at + i)] += v * envelopeAt(r.envelope, t, heldSeconds);
   }
 }
 
@@ -123,15 +199,20 @@ bool readNote(const json& j, Note& note, std::string& why) {
       return false;
     }
   }
-  if (name == "rest" || name == "-") {
-    note.frequency = 0;
-    return true;
+  note.frequencies.clear();
+  if (name == "rest" || name == "-") return true;
+  // A chord joins its notes with '+': "C4+E4+G4".
+  for (std::size_t from = 0;;) {
+    const std::size_t plus = std::min(name.find('+', from), name.size());
+    double hz = 0;
+    if (!noteFrequency(std::string_view(name).substr(from, plus - from), hz)) {
+      why = "note \"" + text + "\" is not a note name such as A4, C#5 or Eb3, nor a chord such as C4+E4+G4";
+      return false;
+    }
+    note.frequencies.push_back(hz);
+    if (plus == name.size()) return true;
+    from = plus + 1;
   }
-  if (!noteFrequency(name, note.frequency)) {
-    why = "note \"" + text + "\" is not a note name such as A4, C#5 or Eb3";
-    return false;
-  }
-  return true;
 }
 
 bool readRecipe(const json& j, Recipe& r, std::string& why) {
@@ -188,8 +269,12 @@ bool readRecipe(const json& j, Recipe& r, std::string& why) {
     }
   }
   if (!readNumber(j, "duration", r.durationSeconds, 0.001, 60, why) || !readNumber(j, "volume", r.volume, 0, 1, why) ||
-      !readNumber(j, "tempo", r.tempo, 1, 400, why))
+      !readNumber(j, "tempo", r.tempo, 1, 400, why) || !readNumber(j, "lowpass", r.lowpassHz, 20, 20000, why))
     return false;
+  if (r.lowpassHz > 0 && r.waveform == Waveform::Noise) {
+    why = "\"lowpass\" is for tones: a noise's \"frequency\" is already its cutoff";
+    return false;
+  }
   if (j.contains("envelope")) {
     const json& e = j["envelope"];
     if (!e.is_object()) {
@@ -234,10 +319,29 @@ bool readRecipe(const json& j, Recipe& r, std::string& why) {
       return false;
     }
   }
+  if (j.contains("loop")) {
+    if (!j["loop"].is_boolean()) {
+      why = "\"loop\" must be true or false";
+      return false;
+    }
+    r.loop = j["loop"].get<bool>();
+    if (r.loop && r.notes.empty()) {
+      why = "\"loop\" needs \"notes\": only a melody of whole beats loops";
+      return false;
+    }
+  }
   return true;
 }
 
 double samplesPerBeat(const Recipe& r, int rate) { return 60.0 / r.tempo * rate; }
+
+std::int64_t beatSamples(const Recipe& r, int rate) {
+  double beats = 0;
+  for (const Note& n : r.notes) beats += n.beats;
+  return std::llround(beats * samplesPerBeat(r, rate));
+}
+
+std::int64_t releaseSamples(const Recipe& r, int rate) { return std::llround(r.envelope.release * rate); }
 
 }  // namespace
 
@@ -300,26 +404,36 @@ bool parseRecipes(std::string_view jsonText, int& sampleRate, std::vector<Recipe
 
 std::int64_t sampleCount(const Recipe& r, int rate) {
   if (r.notes.empty()) return std::llround(r.durationSeconds * rate);
-  double beats = 0;
-  for (const Note& n : r.notes) beats += n.beats;
-  return std::llround(beats * samplesPerBeat(r, rate));
+  return beatSamples(r, rate) + (r.loop ? 0 : releaseSamples(r, rate));
 }
 
 std::vector<std::int16_t> render(const Recipe& r, int rate) {
   const std::int64_t total = sampleCount(r, rate);
-  std::vector<double> mix(static_cast<std::size_t>(total), 0.0);
   Noise noise;
+  std::vector<double> mix;
   if (r.notes.empty()) {
-    renderTone(r, r.frequencyFrom, r.frequencyTo, total, rate, mix, 0, noise);
+    mix.assign(static_cast<std::size_t>(total), 0.0);
+    const std::int64_t ring = std::min(total, releaseSamples(r, rate));
+    renderTone(r, r.frequencyFrom, r.frequencyTo, total - ring, ring, rate, mix, 0, noise);
   } else {
-    // Note boundaries are rounded from the running beat count, so the melody never drifts and
-    // its length is exactly the beats' length: the loop point falls on the beat.
+    // Each note is held for its beats and then rings out over the release, under whatever comes
+    // next. Note boundaries are rounded from the running beat count, so the melody never drifts
+    // and its beats end exactly on a sample: the loop point falls on the beat.
+    const std::int64_t beatsLength = beatSamples(r, rate);
+    const std::int64_t ring = releaseSamples(r, rate);
+    mix.assign(static_cast<std::size_t>(beatsLength + ring), 0.0);
     double beats = 0;
     for (const Note& n : r.notes) {
       const std::int64_t from = std::llround(beats * samplesPerBeat(r, rate));
       beats += n.beats;
       const std::int64_t to = std::llround(beats * samplesPerBeat(r, rate));
-      if (n.frequency > 0) renderTone(r, n.frequency, n.frequency, to - from, rate, mix, from, noise);
+      for (double hz : n.frequencies) renderTone(r, hz, hz, to - from, ring, rate, mix, from, noise);
+    }
+    // A loop plays its start again right after its end, so the ring past the end sounds there.
+    if (r.loop && beatsLength > 0) {
+      for (std::size_t i = static_cast<std::size_t>(beatsLength); i < mix.size(); ++i)
+        mix[i % static_cast<std::size_t>(beatsLength)] += mix[i];
+      mix.resize(static_cast<std::size_t>(beatsLength));
     }
   }
   double peak = 0;

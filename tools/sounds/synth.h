@@ -2,6 +2,8 @@
 // The sound synthesiser behind cb_make_sounds: reads recipes (content/sounds/recipes.json, see
 // content/sounds/README.md) and renders each into 16-bit mono PCM, then a WAV file. Rendering is
 // deterministic (noise comes from a fixed-seed generator), so a build makes identical files.
+// Square, saw and triangle are built from their harmonics and stop short of the top of the band,
+// so nothing folds back or fizzes; an optional low-pass softens them further.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,9 +21,10 @@ struct Envelope {
   double release = 0.05;
 };
 
-// One note of a melody: a frequency in Hz (0 = a rest) lasting `beats` beats.
+// One step of a melody: the frequencies in Hz sounding together (a note, a chord; none = a rest),
+// held for `beats` beats.
 struct Note {
-  double frequency = 0;
+  std::vector<double> frequencies;
   double beats = 1;
 };
 
@@ -37,18 +40,25 @@ struct Recipe {
   double volume = 0.8;           // peak level 0..1
   // Extra partials as (frequency ratio, amplitude); the fundamental is (1, 1).
   std::vector<std::pair<double, double>> partials;
-  // A melody: the envelope shapes every note; tempo in beats per minute.
+  // Harmonics above this many Hz fall away at 12 dB an octave; 0 = none (tones only).
+  double lowpassHz = 0;
+  // A melody: the envelope shapes every note, whose release rings on after it; tempo in beats
+  // per minute.
   double tempo = 120;
   std::vector<Note> notes;
+  // A looped melody is exactly its beats long; the ring of its last notes wraps onto its start.
+  bool loop = false;
 };
 
 // Parses a recipe file. False with a one-line `error` naming the sound and the field at fault.
 bool parseRecipes(std::string_view jsonText, int& sampleRate, std::vector<Recipe>& out, std::string& error);
 // Frequency in Hz of a note name such as "A4", "C#5" or "Eb3"; false for a malformed name.
 bool noteFrequency(std::string_view name, double& hz);
-// Renders a recipe at `sampleRate` Hz: round(duration * rate) samples, starting and ending at 0.
+// Renders a recipe at `sampleRate` Hz into sampleCount() samples. A one-shot starts and ends at 0;
+// a loop's last sample flows into its first.
 std::vector<std::int16_t> render(const Recipe& recipe, int sampleRate);
-// Length of a rendered recipe in samples (melodies: the sum of their notes).
+// Length of a rendered recipe in samples: round(duration * rate) for a tone; for a melody its
+// beats, plus the last note's release unless it loops.
 std::int64_t sampleCount(const Recipe& recipe, int sampleRate);
 // Writes 16-bit mono PCM as a WAV file; false with `error` set on failure.
 bool writeWav(const std::string& path, const std::vector<std::int16_t>& samples, int sampleRate, std::string& error);

@@ -1,5 +1,6 @@
 // Audio: clip loading and lengths, source state on the game clock, the device mirror, the
-// scene field of clips, and the sound synthesiser that makes the game's effects.
+// scene field of clips, and the game's synthesised sounds loading by name (the synthesiser itself
+// is tested in tests/tools/sounds).
 #include <gtest/gtest.h>
 #include <vorbis/vorbisenc.h>
 
@@ -600,73 +601,6 @@ TEST_F(Audio, ClipFieldsAreReadFromSceneDataByName) {
   auto copy = e.instantiate(src.object()).get<AudioSource>();
   EXPECT_EQ(copy->clip(), src->clip());
   EXPECT_TRUE(copy->loop());
-}
-
-// ---- the synthesiser --------------------------------------------------------------------------
-
-TEST(SoundRecipes, RenderedSoundsHaveTheirLengthPeakAndSilentEdges) {
-  int rate = 0;
-  std::vector<sounds::Recipe> recipes;
-  std::string error;
-  ASSERT_TRUE(sounds::parseRecipes(R"({"sampleRate": 22050, "sounds": [
-      {"name": "beep", "waveform": "triangle", "frequency": [300, 600], "duration": 0.25, "volume": 0.5},
-      {"name": "hush", "waveform": "noise", "frequency": 2000, "duration": 0.1},
-      {"name": "tune", "tempo": 60, "notes": ["A4:1", "rest:0.5", "C#5:0.5"]}]})",
-                                   rate, recipes, error))
-      << error;
-  ASSERT_EQ(rate, 22050);
-  const std::int64_t lengths[] = {5513, 2205, 44100};
-  for (std::size_t i = 0; i < recipes.size(); ++i) {
-    SCOPED_TRACE(recipes[i].name);
-    auto samples = sounds::render(recipes[i], rate);
-    ASSERT_EQ(static_cast<std::int64_t>(samples.size()), lengths[i]);
-    EXPECT_EQ(sounds::sampleCount(recipes[i], rate), lengths[i]);
-    int peak = 0;
-    for (auto s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
-    EXPECT_NEAR(peak, recipes[i].volume * 32767, 1);
-    EXPECT_EQ(samples.front(), 0);
-    EXPECT_LT(std::abs(samples.back()), peak / 20);
-    EXPECT_EQ(sounds::render(recipes[i], rate), samples);  // deterministic
-  }
-  // The rest is silent: the melody's second beat holds nothing.
-  auto tune = sounds::render(recipes[2], rate);
-  EXPECT_TRUE(std::all_of(tune.begin() + 22050, tune.begin() + 33075, [](auto s) { return s == 0; }));
-  double hz = 0;
-  ASSERT_TRUE(sounds::noteFrequency("A4", hz));
-  EXPECT_DOUBLE_EQ(hz, 440.0);
-  ASSERT_TRUE(sounds::noteFrequency("Eb3", hz));
-  EXPECT_NEAR(hz, 155.563, 1e-3);
-}
-
-TEST(SoundRecipes, ABrokenRecipeNamesTheSoundAndTheFault) {
-  struct Case {
-    const char* json;
-    const char* error;
-  };
-  const Case cases[] = {
-      {R"({"sounds": [{"name": "a"}, {"name": "b", "waveform": "sqr"}]})",
-       R"(sound 2 ("b"): "waveform" must be one of sine, square, triangle, saw, noise)"},
-      {R"({"sounds": [{"name": "a"}, {"name": "a"}]})", R"(sound 2 ("a"): the name is used twice)"},
-      {R"({"sounds": [{"name": "../x"}]})", "sound 1 (\"../x\"): \"name\" may hold only letters, digits, '_' and '-' (it becomes a file name)"},
-      {R"({"sounds": [{"duration": 1}]})", R"(sound 1: needs a "name" (a non-empty string))"},
-      {R"({"sounds": [{"name": "t", "notes": ["H5:1"]}]})", R"(sound 1 ("t"): note "H5:1" is not a note name such as A4, C#5 or Eb3)"},
-      {R"({"sounds": [{"name": "t", "notes": ["A5:0"]}]})", R"(sound 1 ("t"): note "A5:0" has no valid beat count)"},
-      {R"({"sounds": [{"name": "e", "envelope": {"sustain": 2}}]})", R"(sound 1 ("e"): envelope: "sustain" must be a number from 0 to 1)"},
-      {R"({"sounds": [{"name": "f", "frequency": [100, -1]}]})", R"(sound 1 ("f"): "frequency" must be a positive number of Hz or [from, to])"},
-      {R"({"sound": []})", R"(expected an object with a "sounds" list)"},
-  };
-  for (const Case& c : cases) {
-    int rate = 0;
-    std::vector<sounds::Recipe> recipes;
-    std::string error;
-    EXPECT_FALSE(sounds::parseRecipes(c.json, rate, recipes, error)) << c.json;
-    EXPECT_EQ(error, c.error);
-  }
-  int rate = 0;
-  std::vector<sounds::Recipe> recipes;
-  std::string error;
-  EXPECT_FALSE(sounds::parseRecipes("{ not json", rate, recipes, error));
-  EXPECT_EQ(error.rfind("not valid JSON: ", 0), 0u);
 }
 
 }  // namespace
