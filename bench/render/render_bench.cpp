@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/engine.h"
-#include "engine/input/camera.h"
+#include "engine/render/camera.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
 #include "engine/render/render_system.h"

@@ -5,7 +5,6 @@
 
 #include "engine/core/object_data.h"
 #include "engine/core/registry.h"
-#include "engine/input/input.h"
 #include "engine/platform/log.h"
 #include "engine/store/kv_store.h"
 #include "engine/core/scheduler.h"
@@ -48,7 +47,6 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), firstGener
   componentSlots_.emplace_back();
   if (options_.dataDir.empty()) store_ = std::make_unique<KvStore>();
   else store_ = std::make_unique<KvStore>(options_.dataDir + "/castlebright.store");
-  input_ = std::make_unique<Input>(*this);
   scheduler_ = std::make_unique<Scheduler>(*this);
   auto list = factories();
   std::stable_sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.order < b.order; });
@@ -70,7 +68,14 @@ Engine::~Engine() {
     if (slots_[i].data && slots_[i].data->parent.isNull()) freeObject(slots_[i].data->id);
   scheduler_.reset();
   if (store_) store_->flush();
-  systems_.clear();
+  // Systems go in the reverse of the order they were made: one made later may use an earlier one
+  // (rendering and physics tell the input their queries) until it is gone.
+  while (!systems_.empty()) {
+    System& last = *systems_.back();
+    auto it = systemsByType_.find(std::type_index(typeid(last)));
+    if (it != systemsByType_.end() && it->second == &last) systemsByType_.erase(it);
+    systems_.pop_back();
+  }
   g_current = previous_;
 }
 
@@ -115,7 +120,6 @@ void Engine::step(double realDeltaSeconds) {
 
   walkingLive_ = true;
   // 2. input
-  input_->dispatch();
   for (auto& s : systems_) guarded("input", [&] { s->onInput(*this); });
 
   // 3. first frame of behaviours enabled since the last frame, then the physics steps

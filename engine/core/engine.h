@@ -5,8 +5,10 @@
 //
 // The frame, Engine::step(realSeconds), in this fixed order:
 //   1. clocks: real time += real seconds; game delta = min(real, maxDeltaTime) * timeScale
-//   2. input: queued pointer and key events; pointer callbacks go to the object under the pointer
-//      (systems' onInput: the UI toolkit first, then colliders)
+//   2. input: systems' onInput. The input module (engine/input, the first system) dispatches
+//      the queued pointer and key events: a press goes to the UI toolkit first, then to the
+//      collider under the pointer, whose behaviours get the pointer callbacks. Then the UI's
+//      own input work (layout, the pressed control's look).
 //   3. onFirstFrame of behaviours enabled since the last frame; then physics steps: while a whole
 //      fixedDeltaTime of game time is banked (at most 8 a frame): onPhysicsStep of every live
 //      behaviour, then systems' onPhysicsStep (the Box2D step and its trigger-begin,
@@ -35,7 +37,6 @@
 namespace engine {
 
 class KvStore;
-class Input;
 class Scheduler;
 
 // A module that takes part in the frame (physics, tweens, rendering, audio ...).
@@ -149,7 +150,6 @@ class Engine {
     return it == systemsByType_.end() ? nullptr : static_cast<S*>(it->second);
   }
   KvStore& store() { return *store_; }
-  Input& input() { return *input_; }
   Scheduler& scheduler() { return *scheduler_; }
 
   // Runs f, logging one line ("<what>: <error>") if it throws. Returns false when it threw.
@@ -266,13 +266,13 @@ class Engine {
   std::vector<std::unique_ptr<System>> systems_;
   std::unordered_map<std::type_index, System*> systemsByType_;
   std::unique_ptr<KvStore> store_;
-  std::unique_ptr<Input> input_;
   std::unique_ptr<Scheduler> scheduler_;
   Engine* previous_ = nullptr;
 };
 
-// Registers a System type that every Engine creates at construction, after the built-in ones.
-// `order` sorts the systems (lower first) within each frame phase.
+// Registers a System type that every Engine creates at construction. `order` sorts the systems
+// (lower first): they are made in that order, run in it within each frame phase, and are
+// destroyed in the reverse order.
 using SystemFactory = std::unique_ptr<System> (*)();
 void registerSystemFactory(int order, SystemFactory factory);
 struct SystemAutoRegister {

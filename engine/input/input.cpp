@@ -2,13 +2,22 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
-#include "engine/input/camera.h"
-
 namespace engine {
 
-Input::Input(Engine& engine) : engine_(engine) {}
+// First among the systems: the others tell it their queries as they are made, and the UI's own
+// input work follows the events it routes.
+ENGINE_SYSTEM(Input, 0)
+
+Input::Input() : engine_(Engine::current()) {}
 Input::~Input() = default;
+
+Input& Input::of(Engine& engine) {
+  Input* input = engine.system<Input>();
+  if (!input) throw EngineError("this engine has no input (cb_input is not linked)");
+  return *input;
+}
+
+Input& Input::current() { return of(Engine::current()); }
 
 void Input::queue(const InputEvent& event) { events_.push_back(event); }
 
@@ -16,12 +25,10 @@ bool Input::keyPressedThisFrame(Key key) const {
   return std::find(keysThisFrame_.begin(), keysThisFrame_.end(), key) != keysThisFrame_.end();
 }
 
-Vec3 Input::pointerWorld() const {
-  Camera* cam = Camera::main();
-  // Without a camera: 100 px a unit with the origin at the screen's centre, as a default camera
-  // at the origin would see it.
-  if (!cam) return Vec3((pointer_ - screenSize_ / 2) / 100.0f);
-  return cam->screenToWorld(pointer_, screenSize_);
+Vec3 Input::screenToWorld(Vec2 screen) const {
+  if (cameraQuery_)
+    if (std::optional<Vec3> world = cameraQuery_(screen, screenSize_)) return *world;
+  return Vec3((screen - screenSize_ / 2) / 100.0f);
 }
 
 void Input::addHandler(PointerHandler* handler) {
@@ -37,9 +44,7 @@ void Input::removeHandler(PointerHandler* handler) {
 
 ObjectId Input::colliderAt(Vec2 screen) const {
   if (!colliderQuery_) return {};
-  Camera* cam = Camera::main();
-  Vec3 world = cam ? cam->screenToWorld(screen, screenSize_) : Vec3((screen - screenSize_ / 2) / 100.0f);
-  std::vector<ObjectId> hits = colliderQuery_(world.xy());
+  std::vector<ObjectId> hits = colliderQuery_(screenToWorld(screen).xy());
   ObjectId best{};
   SortKey bestKey{};
   float bestZ = 0;
@@ -115,7 +120,7 @@ void Input::up(Vec2 screen) {
   }
 }
 
-void Input::dispatch() {
+void Input::onInput(Engine&) {
   pressedThisFrame_ = false;
   releasedThisFrame_ = false;
   keysThisFrame_.clear();

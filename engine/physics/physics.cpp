@@ -50,11 +50,11 @@ const char* callbackName(int phase) {
 }  // namespace
 
 Physics::Physics() : engine_(Engine::current()), world_(std::make_unique<PhysicsWorld>(engine_)) {
-  engine_.input().setColliderQuery([this](Vec2 world) { return objectsAt(world); });
+  Input::of(engine_).setColliderQuery([this](Vec2 world) { return objectsAt(world); });
 }
 
 Physics::~Physics() {
-  engine_.input().setColliderQuery({});
+  if (Input* input = engine_.system<Input>()) input->setColliderQuery({});
 }
 
 // ---- settings -------------------------------------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "engine/input/camera.h"
+#include "engine/render/camera.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/registry_impl.h"

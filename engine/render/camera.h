@@ -2,7 +2,8 @@
 // Camera: an orthographic view of the world. orthographicSize is half the view's height in world
 // units; the viewport is a rectangle in screen fractions (x, y, width, height; bottom-left origin)
 // and may run past the screen's edges. The main camera is the first active, enabled camera on an
-// object tagged "MainCamera", else the first active, enabled camera.
+// object tagged "MainCamera", else the first active, enabled camera. The render system draws
+// every live camera and lets the pointer reach the world through the main one (engine/input).
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
 #include <vector>

@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/object_data.h"
-#include "engine/input/camera.h"
+#include "engine/render/camera.h"
 #include "engine/platform/log.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_target.h"
@@ -51,13 +52,23 @@ ENGINE_SYSTEM(RenderSystem, 900)
 RenderSystem::RenderSystem() : scratch_(std::make_unique<Scratch>()) {
   engine_ = Engine::currentOrNull();
   if (engine_) {
+    Input& input = Input::of(*engine_);
     // The top-most sprite under the pointer takes the press.
-    engine_->input().setSortKeyQuery([this](ObjectId id) { return sortKeyOf(id); });
+    input.setSortKeyQuery([this](ObjectId id) { return sortKeyOf(id); });
+    // The pointer reaches the world through the main camera.
+    input.setCameraQuery([](Vec2 screen, Vec2 screenSize) -> std::optional<Vec3> {
+      if (Camera* cam = Camera::main()) return cam->screenToWorld(screen, screenSize);
+      return std::nullopt;
+    });
   }
 }
 
 RenderSystem::~RenderSystem() {
-  if (engine_) engine_->input().setSortKeyQuery({});
+  if (!engine_) return;
+  if (Input* input = engine_->system<Input>()) {
+    input->setSortKeyQuery({});
+    input->setCameraQuery({});
+  }
 }
 
 void RenderSystem::addDrawable(Drawable* d) {

@@ -19,7 +19,8 @@
 // rasterised at the size they are drawn stay sharp.
 //
 // Also installs, per engine, the input's sort-key query (the top-most sprite under the pointer
-// wins) and, once, the SpriteRenderer appearance provider (appearance_providers.h).
+// wins) and its camera query (the pointer reaches the world through the main camera), and, once,
+// the SpriteRenderer appearance provider (appearance_providers.h).
 #include <memory>
 #include <unordered_map>
 #include <vector>

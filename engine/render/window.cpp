@@ -59,7 +59,7 @@ struct AppWindow::Impl {
   }
 
   void handle(const SDL_Event& ev) {
-    Input& in = engine.input();
+    Input& in = Input::of(engine);
     switch (ev.type) {
       case SDL_QUIT:
         closed = true;
@@ -166,7 +166,7 @@ AppWindow::AppWindow(Engine& engine, WindowOptions options) : impl_(std::make_un
   }
   m.target = std::make_unique<RenderSystem::Target>(m.renderer, m.window, nullptr);
   m.layout();
-  engine.input().setScreenSize(kDesign);  // pointer coordinates stay in design pixels
+  Input::of(engine).setScreenSize(kDesign);  // pointer coordinates stay in design pixels
   if (RenderSystem* rs = engine.system<RenderSystem>()) rs->attach(m.target.get());
   m.lastCounter = SDL_GetPerformanceCounter();
 }

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "engine/core/object_data.h"
-#include "engine/input/camera.h"
+#include "engine/render/camera.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
 #include "engine/scene/scene_loader.h"
@@ -118,7 +118,7 @@ Session::Session(SessionOptions options) {
   eo.rendering = options.rendering;
   engine_ = std::make_unique<Engine>(eo);
   engine_->setSceneSource(std::make_unique<JsonSceneSource>(contentDir_));
-  pointerScreen_ = engine_->input().screenSize() / 2;
+  pointerScreen_ = Input::of(*engine_).screenSize() / 2;
 }
 
 Session::~Session() = default;
@@ -144,25 +144,25 @@ void Session::advance(double seconds) { frames(framesFor(seconds)); }
 // ---- pointer and keys -------------------------------------------------------------------------
 
 Vec2 Session::toScreen(Vec2 world) const {
-  Vec2 size = engine_->input().screenSize();
+  Vec2 size = Input::of(*engine_).screenSize();
   if (Camera* cam = Camera::main()) return cam->worldToScreen(Vec3(world), size);
   return size / 2 + world * 100.0f;
 }
 
 void Session::press(Vec2 world) {
   pointerScreen_ = toScreen(world);
-  engine_->input().pointerDown(pointerScreen_);
+  Input::of(*engine_).pointerDown(pointerScreen_);
   stepFrame();
 }
 
 void Session::move(Vec2 world) {
   pointerScreen_ = toScreen(world);
-  engine_->input().pointerMove(pointerScreen_);
+  Input::of(*engine_).pointerMove(pointerScreen_);
   stepFrame();
 }
 
 void Session::release() {
-  engine_->input().pointerUp(pointerScreen_);
+  Input::of(*engine_).pointerUp(pointerScreen_);
   stepFrame();
 }
 
@@ -185,7 +185,7 @@ void Session::hold(Vec2 at, double seconds) {
 }
 
 void Session::key(Key key) {
-  engine_->input().keyDown(key);
+  Input::of(*engine_).keyDown(key);
   stepFrame();
 }
 

@@ -47,7 +47,7 @@ bool Canvas::isRootCanvas() const {
 
 Vec2 Canvas::size() const {
   Engine& e = Engine::current();
-  const Vec2 screen = e.input().screenSize();
+  const Vec2 screen = Input::of(e).screenSize();
   if (Camera* cam = renderCamera()) return cam->viewSize(screen) * (1.0f / kUnitScale);
   return screen;
 }

@@ -28,7 +28,7 @@
 // draw with the world, under the canvas. Use Image for pictures on a canvas.
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
-#include "engine/input/camera.h"
+#include "engine/render/camera.h"
 #include "engine/render/draw.h"
 
 namespace engine {

@@ -46,7 +46,7 @@ std::vector<int> hierarchyKey(SceneObject g) {
 // The world point under a screen point, on the canvas's camera; a canvas without one is read as
 // if a camera sat at its origin.
 Vec3 worldPointFor(const Canvas& canvas, Vec2 screen) {
-  const Vec2 screenSize = Engine::current().input().screenSize();
+  const Vec2 screenSize = Input::current().screenSize();
   if (Camera* cam = canvas.renderCamera()) return cam->screenToWorld(screen, screenSize);
   const Vec3 origin = canvas.object().position();
   return {origin.x + (screen.x - screenSize.x / 2) * Canvas::kUnitScale,
@@ -58,10 +58,10 @@ EventSystem::EventSystem() {
   (void)kImageAppearance;
   engine_ = Engine::currentOrNull();
   if (!engine_) return;
-  engine_->input().addHandler(this);
+  Input::of(*engine_).addHandler(this);
   // Objects on canvases sort above the world for the collider picker, in draw order; the rest
   // keep the key rendering gives them.
-  engine_->input().setSortKeyQuery([this](ObjectId id) -> SortKey {
+  Input::of(*engine_).setSortKeyQuery([this](ObjectId id) -> SortKey {
     if (auto it = pickOrder_.find(id); it != pickOrder_.end()) return {kCanvasPickLayer, it->second};
     if (RenderSystem* rs = engine_->system<RenderSystem>()) return rs->sortKeyOf(id);
     return {};
@@ -70,8 +70,10 @@ EventSystem::EventSystem() {
 
 EventSystem::~EventSystem() {
   if (!engine_) return;
-  engine_->input().removeHandler(this);
-  engine_->input().setSortKeyQuery({});
+  if (Input* input = engine_->system<Input>()) {
+    input->removeHandler(this);
+    input->setSortKeyQuery({});
+  }
 }
 
 EventSystem* EventSystem::current() {
@@ -206,7 +208,7 @@ bool EventSystem::pointerDown(Vec2 screen) {
     return false;
   }
   // A collider on a canvas drawn at or above the hit graphic is the picker's (a draggable piece).
-  const ObjectId collider = engine_->input().colliderAt(screen);
+  const ObjectId collider = Input::of(*engine_).colliderAt(screen);
   if (!collider.isNull()) {
     auto it = pickOrder_.find(collider);
     if (it != pickOrder_.end() && it->second >= hit.order) {

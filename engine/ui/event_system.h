@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
-#include "engine/input/camera.h"
+#include "engine/render/camera.h"
 #include "engine/input/input.h"
 
 namespace engine {

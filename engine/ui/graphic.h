@@ -16,7 +16,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
-#include "engine/input/camera.h"
+#include "engine/render/camera.h"
 #include "engine/render/draw.h"
 
 namespace engine {

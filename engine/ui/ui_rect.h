@@ -26,7 +26,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
-#include "engine/input/camera.h"
+#include "engine/render/camera.h"
 
 namespace engine {
 

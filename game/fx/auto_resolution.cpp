@@ -4,7 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/registry_impl.h"
-#include "engine/input/camera.h"
+#include "engine/render/camera.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
 
@@ -22,7 +22,7 @@ void AutoResolution::onFirstFrame() {
     return;
   }
   camera->orthographicSize = 3.6f;
-  const Vec2 screen = Engine::current().input().screenSize();
+  const Vec2 screen = Input::current().screenSize();
   if (screen.x <= 0 || screen.y <= 0) {
     log::error("AutoResolution: the screen has no size yet; the viewport stays as it is");
     return;

@@ -9,7 +9,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/particle_emitter.h"
 #include "engine/core/engine.h"
-#include "engine/input/camera.h"
+#include "engine/render/camera.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
@@ -116,7 +116,7 @@ void ExtensionMethods::getMousePosition(SceneObject obj) {
     log::error("ExtensionMethods.getMousePosition: no camera on an object named \"Main Camera\"");
     return;
   }
-  Input& input = Engine::current().input();
+  Input& input = Input::current();
   Vec3 world = camera->screenToWorld(input.pointerScreen(), input.screenSize());
   world.z = cameraObject.position().z + 100;
   obj.setPosition(world);

@@ -8,7 +8,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/registry_impl.h"
-#include "engine/input/camera.h"
+#include "engine/render/camera.h"
 #include "engine/input/input.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/sprite_renderer.h"
@@ -43,7 +43,7 @@ void callRoom(std::string_view method) {
 }
 
 Vec3 pointerWorld(float z) {
-  Input& input = Engine::current().input();
+  Input& input = Input::current();
   Camera* camera = Camera::main();
   Vec3 world = camera ? camera->screenToWorld(input.pointerScreen(), input.screenSize())
                       : Vec3((input.pointerScreen() - input.screenSize() / 2) / 100.0f);

@@ -5,7 +5,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/registry_impl.h"
-#include "engine/input/camera.h"
+#include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/store/kv_store.h"
 #include "engine/ui/canvas.h"

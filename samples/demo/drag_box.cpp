@@ -22,7 +22,7 @@ void DragBox::onPointerPressed() {
 }
 
 void DragBox::onPointerDragged() {
-  Vec3 pointer = Engine::current().input().pointerWorld();
+  Vec3 pointer = Input::current().pointerWorld();
   object().setPosition({pointer.x, pointer.y, object().position().z});
 }
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/particle_emitter.h"
-#include "engine/input/camera.h"
+#include "engine/render/camera.h"
 #include "engine/platform/random.h"
 #include "engine/render/render_system.h"
 #include "tests/engine/anim/anim_test_support.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/registry_impl.h"
-#include "engine/input/camera.h"
+#include "engine/render/camera.h"
 #include "engine/input/input.h"
 
 using namespace engine;
@@ -28,8 +28,8 @@ struct Pointer : ::testing::Test {
     cam.setPosition({0, 0, -10});
     cam.add<Camera>();
     // Stand-in for the physics query: every object listed contains every point.
-    e.input().setColliderQuery([this](Vec2) { return hits; });
-    e.input().setSortKeyQuery([this](ObjectId id) {
+    Input::of(e).setColliderQuery([this](Vec2) { return hits; });
+    Input::of(e).setSortKeyQuery([this](ObjectId id) {
       auto it = keys.find(id);
       return it == keys.end() ? SortKey{} : it->second;
     });
@@ -48,12 +48,12 @@ TEST_F(Pointer, PressGoesToTheTopMostColliderAndDragsFollowIt) {
   auto tb = back.add<Touchable>(), tf = front.add<Touchable>(), tn = nearer.add<Touchable>();
   hits = {back.id(), front.id(), nearer.id()};
   keys[front.id()] = {0, 5};  // order beats depth
-  e.input().pointerDown({640, 360});
+  Input::of(e).pointerDown({640, 360});
   e.step(kFrame);
   hits.clear();  // the pointer has left every collider: drags and the release still go to Front
-  e.input().pointerMove({10, 10});
+  Input::of(e).pointerMove({10, 10});
   e.step(kFrame);
-  e.input().pointerUp({10, 10});
+  Input::of(e).pointerUp({10, 10});
   e.step(kFrame);
   EXPECT_EQ(tf->events, (std::vector<std::string>{"pressed", "dragged", "dragged", "released"}));
   EXPECT_TRUE(tb->events.empty());
@@ -61,8 +61,8 @@ TEST_F(Pointer, PressGoesToTheTopMostColliderAndDragsFollowIt) {
 
   keys.clear();
   hits = {back.id(), nearer.id()};
-  e.input().pointerDown({640, 360});
-  e.input().pointerUp({640, 360});
+  Input::of(e).pointerDown({640, 360});
+  Input::of(e).pointerUp({640, 360});
   e.step(kFrame);
   EXPECT_EQ(tn->events, (std::vector<std::string>{"pressed", "released"})) << "then the nearer one";
 }
@@ -76,21 +76,21 @@ TEST_F(Pointer, AHandlerWithHigherPriorityTakesThePressFirst) {
     void pointerMove(Vec2) override {}
     void pointerUp(Vec2) override { ++ups; }
   } ui;
-  e.input().addHandler(&ui);
+  Input::of(e).addHandler(&ui);
   auto obj = e.createObject("Obj");
   auto t = obj.add<Touchable>();
   hits = {obj.id()};
-  e.input().pointerDown({1, 1});
-  e.input().pointerUp({1, 1});
+  Input::of(e).pointerDown({1, 1});
+  Input::of(e).pointerUp({1, 1});
   e.step(kFrame);
   EXPECT_EQ(ui.downs, 1);
   EXPECT_EQ(ui.ups, 1);
   EXPECT_TRUE(t->events.empty());
   ui.take = false;
-  e.input().pointerDown({1, 1});
+  Input::of(e).pointerDown({1, 1});
   e.step(kFrame);
   EXPECT_EQ(t->events, (std::vector<std::string>{"pressed", "dragged"}));
-  e.input().removeHandler(&ui);
+  Input::of(e).removeHandler(&ui);
 }
 
 TEST_F(Pointer, DisabledBehavioursAndInactiveObjectsGetNothing) {
@@ -98,8 +98,8 @@ TEST_F(Pointer, DisabledBehavioursAndInactiveObjectsGetNothing) {
   auto t = obj.add<Touchable>();
   t->setEnabled(false);
   hits = {obj.id()};
-  e.input().pointerDown({1, 1});
-  e.input().pointerUp({1, 1});
+  Input::of(e).pointerDown({1, 1});
+  Input::of(e).pointerUp({1, 1});
   e.step(kFrame);
   EXPECT_TRUE(t->events.empty());
 }
@@ -126,11 +126,11 @@ TEST_F(Pointer, ScreenToWorldThroughANarrowedViewport) {
 }
 
 TEST_F(Pointer, BackKeyIsSeenForOneFrame) {
-  e.input().keyDown(Key::Back);
+  Input::of(e).keyDown(Key::Back);
   e.step(kFrame);
-  EXPECT_TRUE(e.input().keyPressedThisFrame(Key::Back));
+  EXPECT_TRUE(Input::of(e).keyPressedThisFrame(Key::Back));
   e.step(kFrame);
-  EXPECT_FALSE(e.input().keyPressedThisFrame(Key::Back));
+  EXPECT_FALSE(Input::of(e).keyPressedThisFrame(Key::Back));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/registry_impl.h"
-#include "engine/input/camera.h"
+#include "engine/render/camera.h"
 #include "engine/input/input.h"
 #include "engine/physics/body2d.h"
 #include "engine/physics/box_collider.h"
@@ -428,10 +428,10 @@ TEST_F(Physics2D, APressOverAColliderReachesItsBehaviourThroughInput) {
   cam.setPosition({0, 0, -10});
   cam.add<Camera>();
   box("Tile", {2, 1}, false);  // 100 px a unit from the screen centre (640, 360)
-  e.input().pointerDown({640, 360});
+  Input::of(e).pointerDown({640, 360});
   e.step(1.0 / 60);
-  e.input().pointerUp({640, 360});
-  e.input().pointerDown({840, 460});
+  Input::of(e).pointerUp({640, 360});
+  Input::of(e).pointerDown({840, 460});
   e.step(1.0 / 60);
   EXPECT_EQ(journal(), (Lines{"Tile.Pressed"}));
 }

@@ -331,10 +331,10 @@ TEST_F(RenderFixture, WorldTextDrawsCentredOnItsObject) {
 TEST_F(RenderFixture, PointerPicksTheTopMostSprite) {
   SceneObject low = spriteObject("Low", solid("a", kRed), {}, 0, 1);
   SceneObject high = spriteObject("High", solid("b", kBlue), {}, 0, 5);
-  e.input().setColliderQuery([&](Vec2) { return std::vector<ObjectId>{high.id(), low.id()}; });
-  EXPECT_EQ(e.input().colliderAt({640, 360}), high.id());
+  Input::of(e).setColliderQuery([&](Vec2) { return std::vector<ObjectId>{high.id(), low.id()}; });
+  EXPECT_EQ(Input::of(e).colliderAt({640, 360}), high.id());
   low.get<SpriteRenderer>()->sortingLayer = sortingLayerFromName("Foreground").value();
-  EXPECT_EQ(e.input().colliderAt({640, 360}), low.id());
+  EXPECT_EQ(Input::of(e).colliderAt({640, 360}), low.id());
 }
 
 TEST_F(RenderFixture, AppearanceReportsSpriteAndAlphaAndChainsProviders) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
-#include "engine/input/camera.h"
+#include "engine/render/camera.h"
 #include "engine/platform/log.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite.h"

@@ -108,7 +108,7 @@ struct Window : RenderFixture {
 TEST_F(Window, HeadlessWindowRunsTheSameLoopAtTheFixedStep) {
   ASSERT_TRUE(window.ok());
   EXPECT_DOUBLE_EQ(window.frameSeconds(), 1.0 / 60.0);
-  EXPECT_EQ(e.input().screenSize(), Vec2(1280, 720));
+  EXPECT_EQ(Input::of(e).screenSize(), Vec2(1280, 720));
   spriteObject("S", solid("red", kRed));
   frame();
   EXPECT_EQ(e.system<RenderSystem>()->lastStats().items, 1);
@@ -121,31 +121,31 @@ TEST_F(Window, MouseAndFirstFingerDriveThePointerWithoutDoubles) {
   ASSERT_TRUE(window.ok());
   mouse(SDL_MOUSEBUTTONDOWN, 100, 700);
   frame();
-  EXPECT_TRUE(e.input().pointerPressedThisFrame());
-  expectPointerAt(e.input().pointerScreen(), Vec2(100, 20));
+  EXPECT_TRUE(Input::of(e).pointerPressedThisFrame());
+  expectPointerAt(Input::of(e).pointerScreen(), Vec2(100, 20));
   mouse(SDL_MOUSEBUTTONUP, 100, 700);
   frame();
-  EXPECT_FALSE(e.input().pointerHeld());
+  EXPECT_FALSE(Input::of(e).pointerHeld());
 
   // A touch arrives with SDL's mouse copy of it: only the touch counts.
   finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
   mouse(SDL_MOUSEBUTTONDOWN, 640, 180, SDL_TOUCH_MOUSEID);
   finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);  // a second finger is ignored
   frame();
-  EXPECT_TRUE(e.input().pointerHeld());
-  expectPointerAt(e.input().pointerScreen(), Vec2(640, 540));
+  EXPECT_TRUE(Input::of(e).pointerHeld());
+  expectPointerAt(Input::of(e).pointerScreen(), Vec2(640, 540));
   finger(SDL_FINGERUP, 8, 0.9f, 0.9f);
   finger(SDL_FINGERMOTION, 7, 0.25f, 0.5f);
   frame();
-  EXPECT_TRUE(e.input().pointerHeld());
-  expectPointerAt(e.input().pointerScreen(), Vec2(320, 360));
+  EXPECT_TRUE(Input::of(e).pointerHeld());
+  expectPointerAt(Input::of(e).pointerScreen(), Vec2(320, 360));
   mouse(SDL_MOUSEBUTTONUP, 320, 360, SDL_TOUCH_MOUSEID);
   frame();
-  EXPECT_TRUE(e.input().pointerHeld());
+  EXPECT_TRUE(Input::of(e).pointerHeld());
   finger(SDL_FINGERUP, 7, 0.25f, 0.5f);
   frame();
-  EXPECT_FALSE(e.input().pointerHeld());
-  EXPECT_TRUE(e.input().pointerReleasedThisFrame());
+  EXPECT_FALSE(Input::of(e).pointerHeld());
+  EXPECT_TRUE(Input::of(e).pointerReleasedThisFrame());
 }
 
 TEST_F(Window, EscapeIsTheBackKey) {
@@ -155,7 +155,7 @@ TEST_F(Window, EscapeIsTheBackKey) {
   ev.key.keysym.sym = SDLK_ESCAPE;
   push(ev);
   frame();
-  EXPECT_TRUE(e.input().keyPressedThisFrame(Key::Back));
+  EXPECT_TRUE(Input::of(e).keyPressedThisFrame(Key::Back));
 }
 
 TEST_F(Window, ScreenshotWritesTheFrameAsAPng) {

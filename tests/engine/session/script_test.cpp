@@ -23,7 +23,7 @@ class Probe : public Behaviour {
   void onPointerPressed() override { log::info("pressed " + object().path()); }
   void onPointerReleased() override { log::info("released " + object().path()); }
   void onFrame() override {
-    if (Engine::current().input().keyPressedThisFrame(Key::Back)) log::info("back " + object().path());
+    if (Input::current().keyPressedThisFrame(Key::Back)) log::info("back " + object().path());
   }
 };
 void Probe::describe(TypeBuilder<Probe>&) {}

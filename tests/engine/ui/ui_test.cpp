@@ -9,7 +9,7 @@
 
 #include "engine/core/appearance.h"
 #include "engine/core/registry_impl.h"
-#include "engine/input/camera.h"
+#include "engine/render/camera.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
 #include "engine/render/render_system.h"
@@ -86,7 +86,7 @@ struct Ui : ::testing::Test {
     cam->background = Color::black();
     canvasObject = e.createObject("Canvas");
     canvas = canvasObject.add<Canvas>();
-    e.input().setColliderQuery([this](Vec2 world) {
+    Input::of(e).setColliderQuery([this](Vec2 world) {
       std::vector<ObjectId> hits;
       for (const Box& b : boxes) {
         const Vec3 c = b.object.position();
@@ -125,14 +125,14 @@ struct Ui : ::testing::Test {
     return g.add<Recorder>();
   }
   void tap(Vec2 down, Vec2 up) {
-    e.input().pointerDown(down);
+    Input::of(e).pointerDown(down);
     e.step(kFrame);
-    if (!(up == down)) e.input().pointerMove(up);
-    e.input().pointerUp(up);
+    if (!(up == down)) Input::of(e).pointerMove(up);
+    Input::of(e).pointerUp(up);
     e.step(kFrame);
   }
   void tap(Vec2 at) { tap(at, at); }
-  Vec2 screenOf(SceneObject g) { return cam->worldToScreen(g.position(), e.input().screenSize()); }
+  Vec2 screenOf(SceneObject g) { return cam->worldToScreen(g.position(), Input::of(e).screenSize()); }
 
   struct Box {
     SceneObject object;
@@ -240,10 +240,10 @@ TEST(UiScene, AScenesCanvasIsLaidOutAndItsButtonCallsItsBinding) {
   EXPECT_EQ(e.find("Canvas/Label").get<Text>()->alignment, TextAnchor::MiddleCenter);
   EXPECT_EQ(e.find("Canvas/Volume").get<Slider>()->value(), 7.0f);  // written before its range
 
-  const Vec2 screen = Camera::main()->worldToScreen(ad.position(), e.input().screenSize());
-  e.input().pointerDown(screen);
+  const Vec2 screen = Camera::main()->worldToScreen(ad.position(), Input::of(e).screenSize());
+  Input::of(e).pointerDown(screen);
   e.step(kFrame);
-  e.input().pointerUp(screen);
+  Input::of(e).pointerUp(screen);
   e.step(kFrame);
   EXPECT_EQ(e.find("Controller").get<Recorder>()->calls, (std::vector<std::string>{"Clicked"}));
 
@@ -299,18 +299,18 @@ TEST_F(Ui, AClickIsAPressAndAReleaseOverTheSameButton) {
 TEST_F(Ui, ThePressedLookFollowsTheFramesLastPointerMove) {
   auto play = button("Play", canvasObject, {0, 0});
   e.step(kFrame);
-  e.input().pointerDown({640, 360});
+  Input::of(e).pointerDown({640, 360});
   e.step(kFrame);
   EXPECT_EQ(play->state(), Selectable::State::Pressed);
-  e.input().pointerMove({1000, 600});
+  Input::of(e).pointerMove({1000, 600});
   e.step(kFrame);
   EXPECT_NE(play->state(), Selectable::State::Pressed);
-  e.input().pointerMove({1000, 600});
-  e.input().pointerMove({650, 365});  // the frame's last move decides
+  Input::of(e).pointerMove({1000, 600});
+  Input::of(e).pointerMove({650, 365});  // the frame's last move decides
   e.step(kFrame);
   EXPECT_EQ(play->state(), Selectable::State::Pressed);
 
-  e.input().pointerUp({640, 360});
+  Input::of(e).pointerUp({640, 360});
   e.step(kFrame);
   EXPECT_EQ(play->state(), Selectable::State::Highlighted);
 }
@@ -462,14 +462,14 @@ TEST_F(Ui, DraggingASliderSetsItsValueAndCallsItsBindingsWithIt) {
   slider->setValue(0);
   e.step(kFrame);
 
-  e.input().pointerDown({540, 360});  // a press on the track jumps there
+  Input::of(e).pointerDown({540, 360});  // a press on the track jumps there
   e.step(kFrame);
   EXPECT_NEAR(slider->value(), 0.25f, 1e-4);
-  e.input().pointerMove({740, 300});  // the drag follows the finger along the track
+  Input::of(e).pointerMove({740, 300});  // the drag follows the finger along the track
   e.step(kFrame);
   EXPECT_NEAR(slider->value(), 0.75f, 1e-4);
-  e.input().pointerMove({2000, 300});  // and stops at the end
-  e.input().pointerUp({2000, 300});
+  Input::of(e).pointerMove({2000, 300});  // and stops at the end
+  Input::of(e).pointerUp({2000, 300});
   e.step(kFrame);
   EXPECT_EQ(slider->value(), 1.0f);
   EXPECT_NEAR(rec->lastFloat, 1.0f, 1e-6);
@@ -486,11 +486,11 @@ TEST_F(Ui, DraggingASliderSetsItsValueAndCallsItsBindingsWithIt) {
   EXPECT_NEAR(handle.position().x, 0.0f, 1e-4);
 
   // Grabbing the handle off its centre does not make it jump; only the drag moves it.
-  e.input().pointerDown({648, 360});
+  Input::of(e).pointerDown({648, 360});
   e.step(kFrame);
   EXPECT_NEAR(slider->value(), 0.5f, 1e-4);
-  e.input().pointerMove({688, 360});
-  e.input().pointerUp({688, 360});
+  Input::of(e).pointerMove({688, 360});
+  Input::of(e).pointerUp({688, 360});
   e.step(kFrame);
   EXPECT_NEAR(slider->value(), 0.6f, 1e-4);
 
@@ -520,12 +520,12 @@ TEST_F(Ui, AScrollbarHandleFollowsTheDragAndATrackPressCentresIt) {
   e.step(kFrame);
   EXPECT_NEAR(handle.position().x, -2.0f, 1e-4);  // value 0: the handle's centre 50 px in
 
-  e.input().pointerDown({790, 360});  // the track: the handle's centre comes here
+  Input::of(e).pointerDown({790, 360});  // the track: the handle's centre comes here
   e.step(kFrame);
   EXPECT_NEAR(scrollbar->value(), 0.875f, 1e-4);  // the handle's start 350 of 400 px along
   EXPECT_NEAR(handle.position().x, 1.5f, 1e-4);
-  e.input().pointerMove({690, 360});  // dragging by 100 px moves a quarter of the range
-  e.input().pointerUp({690, 360});
+  Input::of(e).pointerMove({690, 360});  // dragging by 100 px moves a quarter of the range
+  Input::of(e).pointerUp({690, 360});
   e.step(kFrame);
   EXPECT_NEAR(scrollbar->value(), 0.625f, 1e-4);
   EXPECT_EQ(heard.size(), 2u);

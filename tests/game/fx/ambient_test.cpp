@@ -13,7 +13,7 @@
 #include "engine/anim/particle_emitter.h"
 #include "engine/core/engine.h"
 #include "engine/core/registry_impl.h"
-#include "engine/input/camera.h"
+#include "engine/render/camera.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
@@ -216,7 +216,7 @@ TEST_F(AmbientTest, AutoResolutionFitsTheMainCameraToTheScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen.x);
     Engine local;
-    local.input().setScreenSize(c.screen);
+    Input::of(local).setScreenSize(c.screen);
     SceneObject cam = local.createObject("Main Camera");
     cam.setTag("MainCamera");
     Ref<Camera> camera = cam.add<Camera>();

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
-#include "engine/input/camera.h"
+#include "engine/render/camera.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/store/kv_store.h"

@@ -137,7 +137,7 @@ TEST_F(DemoScene, TheTipsPanelFadesInAtTheStartAndTheTipsButtonFadesItOutAndBack
 
   Vec2 panel = h.point("UI/TipsPanel/TipsText");
   auto overPanel = [&] {
-    Vec2 screen = Camera::main()->worldToScreen({panel.x, panel.y, 0}, h.engine().input().screenSize());
+    Vec2 screen = Camera::main()->worldToScreen({panel.x, panel.y, 0}, Input::of(h.engine()).screenSize());
     return EventSystem::current()->pointerTargetAt(screen) == h.find("UI/TipsPanel");
   };
   EXPECT_TRUE(overPanel());
