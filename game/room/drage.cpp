@@ -1,69 +1,27 @@
-// Drage: the drag, the glide back, the border, and what each kind of piece reports.
+// Drage: what each kind of piece does when pressed and released, and what it reports.
 #include "game/room/drage.h"
 
 #include <unordered_map>
 
-#include "engine/anim/animation.h"
-#include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/registry_impl.h"
-#include "engine/render/camera.h"
-#include "engine/input/input.h"
 #include "engine/physics/box_collider.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
-#include "engine/ui/outline.h"
 #include "game/audio/sound_manager.h"
 #include "game/room/level1_manager.h"
+#include "game/room/room_switches.h"
 
 namespace game {
 
 using namespace engine;
 
 void Drage::describe(TypeBuilder<Drage>& t) {
-  t.field("isStop", &Drage::isStop)
-      .field("isDone", &Drage::isDone)
-      .field("order", &Drage::order)
-      .field("dragged", &Drage::dragged)
-      .field("cl", &Drage::cl)
-      .field("temp", &Drage::temp)
-      .field("TempParent", &Drage::TempParent)
-      .field("tempSprite", &Drage::tempSprite)
-      .field("startPos", &Drage::startPos)
-      .field("stopHere", &Drage::stopHere)
-      .method("reactivate", &Drage::reactivate)
+  t.inherit<PlacementPiece>()
       .method("findLater", &Drage::findLater)
       .method("scaleLater", &Drage::scaleLater);
 }
 ENGINE_REGISTER(Drage)
-
-namespace {
-
-void setOutline(SceneObject object, bool on) {
-  if (Ref<Outline> outline = object.get<Outline>()) outline->setEnabled(on);
-}
-
-void setCollider(SceneObject object, bool on) {
-  if (Ref<BoxCollider> box = object.get<BoxCollider>()) box->setEnabled(on);
-}
-
-// ScaleHelper lives with the presentation helpers; it is reached by its registered name.
-void disableScaleHelper(SceneObject object) {
-  for (Component* c : object.components())
-    if (c->type().name == "ScaleHelper") c->setEnabled(false);
-}
-
-// The world point under the finger, at the piece's own depth.
-Vec3 pointerWorld(float z) {
-  Input& input = Input::current();
-  Camera* camera = Camera::main();
-  Vec3 world = camera ? camera->screenToWorld(input.pointerScreen(), input.screenSize())
-                      : Vec3((input.pointerScreen() - input.screenSize() / 2) / 100.0f);
-  world.z = z;
-  return world;
-}
-
-}  // namespace
 
 Vec3 Drage::pieceScale(const std::string& spriteName) {
   static const std::unordered_map<std::string, Vec3> table = [] {
@@ -86,33 +44,20 @@ std::string Drage::pictureName() const {
   return image ? image->spriteName() : std::string();
 }
 
-// 1. The glide back, at a steady speed, and the piece is touchable again on arrival.
-void Drage::onFrame() {
-  if (!isDone) return;
-  SceneObject self = object();
-  // Arrival is decided before the step: a piece on a canvas reads its world position back
-  // through the canvas scale, so it may never compare exactly equal to startPos.
-  const float step = kGlideSpeed * time().deltaTime;
-  if (distance(self.position(), startPos) > step + kArrivedWithin) {
-    self.setPosition(moveTowards(self.position(), startPos, step));
-    return;
-  }
-  self.setPosition(startPos);
-  setCollider(self, true);
-  setOutline(self, false);
-  isDone = false;
+// The magnifier sits above and right of the finger.
+Vec3 Drage::heldAt(Vec3 finger) const {
+  return object().name() == "Magnifier" ? finger + Vec3{0.7f, 0.7f, 0} : finger;
 }
 
-// 4. Pressed.
+// Pressed.
 void Drage::onPointerPressed() {
   SceneObject self = object();
   if (!isStop) isDone = false;
   if (self.tag() == "foundPiece") {
-    setOutline(self, true);
+    showOutline(true);
     playCue(&SoundManager::PickPiece);
   }
-  startPos = self.position();
-  held_ = true;
+  grab();
   if (self.tag() == "HiddenObj" && !reportedFound_ && Level1Manager::Instance.alive()) {
     reportedFound_ = true;
     Level1Manager::Instance->Founded(self);
@@ -123,27 +68,12 @@ void Drage::onPointerPressed() {
   }
 }
 
-// 2. and 5. Dragged: follow the finger (the magnifier sits above and right of it).
-void Drage::onPointerDragged() {
-  if (isStop) return;
-  SceneObject self = object();
-  if (!stopHere) {
-    Vec3 at = pointerWorld(self.position().z);
-    if (self.name() == "Magnifier") at += Vec3{0.7f, 0.7f, 0};
-    self.setPosition(at);
-  }
-  if (Ref<Animation> animation = self.get<Animation>()) animation->stop();
-  if (Ref<Animator> animator = self.get<Animator>()) animator->setEnabled(false);
-  disableScaleHelper(self);
-}
-
-// 6. Released: back to where it was picked up, untouchable on the way.
+// Released: back to where it was picked up, untouchable on the way.
 void Drage::onPointerReleased() {
   SceneObject self = object();
-  held_ = false;
-  stopHere = false;
+  letGo();
   if (!isStop) isDone = true;
-  setOutline(self, false);
+  showOutline(false);
   setCollider(self, false);
   if (self.tag() == "foundPiece") playCue(&SoundManager::LeavePiece);
   if (self.name() == "Magnifier") {
@@ -153,22 +83,7 @@ void Drage::onPointerReleased() {
   }
 }
 
-// 3. The screen border drops the piece; it may be picked up again 0.4 s later.
-void Drage::touchBorder() {
-  if (!stopHere) startSequence(reactivate(), "reactivate");
-  stopHere = true;
-  isStop = true;
-  isDone = true;
-  setCollider(object(), false);
-}
-
-Sequence Drage::reactivate() {
-  co_await wait(0.4f);
-  isStop = false;
-  isDone = true;
-}
-
-// 7. Contacts, in this order: the magnifier on a hidden piece, the border, a piece on its slot.
+// Contacts, in this order: the magnifier on a hidden piece, the border, a piece on its slot.
 void Drage::onTriggerBegin(BoxCollider& other) {
   SceneObject self = object();
   SceneObject target = other.object();
@@ -177,12 +92,12 @@ void Drage::onTriggerBegin(BoxCollider& other) {
     other.setEnabled(false);
     startSequence(findLater(target), "findLater");
   }
-  if (target.name() == "Black Strip" && held_) touchBorder();
+  stopAtBorder(target);
   if (self.tag() == "foundPiece" && pictureName() == target.name()) {
     isStop = true;
     isDone = false;
     self.remove<BoxCollider>();
-    setOutline(self, false);
+    showOutline(false);
     Tween::scaleTo(self, {1.3f, 1.3f, 1}, 0.6f).start();
     Tween::moveTo(self, target.position(), 0.4f).start();
     if (Level1Manager::Instance.alive()) Level1Manager::Instance->PieceMatch(target, self);

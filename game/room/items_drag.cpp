@@ -1,20 +1,20 @@
-// ItemsDrag: press, drag, release, the glide back, the border and the contacts, each in the
-// order the room relies on (the tests within each event are not exclusive).
+// ItemsDrag: press, release, the arrival home and the contacts, each in the order the room
+// relies on (the tests within each event are not exclusive).
 #include "game/room/items_drag.h"
 
+#include <optional>
 #include <string>
 
 #include "engine/anim/animation.h"
-#include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/registry_impl.h"
-#include "engine/render/camera.h"
-#include "engine/input/input.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "game/audio/sound_manager.h"
+#include "game/fx/move_helper_gen.h"
+#include "game/fx/scale_helper2.h"
 #include "game/room/level1_manager.h"
 #include "game/room/room_switches.h"
 
@@ -23,16 +23,85 @@ namespace game {
 using namespace engine;
 
 void ItemsDrag::describe(TypeBuilder<ItemsDrag>& t) {
-  t.field("isStop", &ItemsDrag::isStop)
-      .field("isDone", &ItemsDrag::isDone)
-      .field("order", &ItemsDrag::order)
-      .field("startPos", &ItemsDrag::startPos)
-      .field("stopHere", &ItemsDrag::stopHere)
-      .method("ReActive", &ItemsDrag::ReActive);
+  t.inherit<DragFollow>().field("order", &ItemsDrag::order).method("ReActive", &ItemsDrag::ReActive);
 }
 ENGINE_REGISTER(ItemsDrag)
 
 namespace {
+
+// How a cleaning tool is shown: grown (and turned) in the fingers, small in its slot.
+struct ToolPose {
+  float scale;                          // uniform, a 0.4 s tween
+  std::optional<float> turn;            // degrees about z, a 1 s local tween
+  std::optional<Vec2> colliderOffset;   // where its collider sits in this pose
+};
+
+// One cleaning tool: its held pose on a press, its slot pose on a release (and back home).
+struct ToolLook {
+  const char* name;        // the tool's object name
+  const char* picture;     // only for this Image sprite (nullptr: any picture)
+  bool stopsWiggle;        // its idle keyframe animation goes off when pressed
+  bool pulseOffFirst;      // its ScaleHelper2 pulse is paused before it grows
+  ToolPose held;
+  ToolPose slot;
+  bool reshrinksAtHome;    // the slot scale tween once more on arriving home
+  bool effectChild;        // child 0, its working effect, shows while it is held
+};
+
+// The first row matching the tool is its look. The bedroom's brush picture stays upright and
+// carries its collider elsewhere.
+const ToolLook kToolLooks[] = {
+    {"CleanBrush", "BedRoomCleaner", true, false, {0.8f, {}, Vec2{-50, 70}}, {0.25f, 0.0f, Vec2{0, 0}}, true, true},
+    {"CleanBrush", nullptr, true, false, {0.8f, -50.0f, Vec2{-19, -142}}, {0.25f, 0.0f, Vec2{0, 0}}, true, true},
+    {"wiper", nullptr, true, false, {0.8f, 50.0f, {}}, {0.25f, 0.0f, {}}, false, true},
+    {"DustingCloth", nullptr, false, true, {0.9f, {}, {}}, {0.4f, {}, {}}, true, false},
+};
+
+const ToolLook* toolLook(SceneObject tool) {
+  const std::string n = tool.name();
+  for (const ToolLook& look : kToolLooks) {
+    if (n != look.name) continue;
+    if (!look.picture) return &look;
+    Ref<Image> image = tool.get<Image>();
+    if (image && image->spriteName() == look.picture) return &look;
+  }
+  return nullptr;
+}
+
+// A garden prop or garden tool shows its outline (a field of the room controller) while held.
+// A prop is also raised to sorting order 0 and stops drifting while held, and placed when it
+// touches the object named `placedOn`, which the room hears by `roomCall`.
+struct OutlineRow {
+  const char* name;
+  SceneObject Level1Manager::*outline;
+  bool prop;
+  const char* placedOn;  // props only
+  const char* roomCall;  // props only
+};
+
+const OutlineRow kOutlines[] = {
+    {"chair", &Level1Manager::chairShadow, true, "chairShadow", "statueDelay"},
+    {"Statue", &Level1Manager::StatueShadow, true, "StatueShadow", "statueCollide"},
+    {"flower", &Level1Manager::flowerShadow, true, "flowerShadow", "flowerCollide"},
+    {"VaseFlower1", &Level1Manager::VaseFlowerShadow1, true, "flowerShadow1", "VaseflowerCollide"},
+    {"VaseFlower2", &Level1Manager::VaseFlowerShadow2, true, "flowerShadow2", "VaseflowerCollide"},
+    {"VaseFlower3", &Level1Manager::VaseFlowerShadow3, true, "flowerShadow3", "VaseflowerCollide"},
+    {"VaseFlower4", &Level1Manager::VaseFlowerShadow4, true, "flowerShadow4", "VaseflowerCollide"},
+    {"GardenTool1", &Level1Manager::tool1, false, nullptr, nullptr},
+    {"GardenTool2", &Level1Manager::tool2, false, nullptr, nullptr},
+    {"GardenTool3", &Level1Manager::tool3, false, nullptr, nullptr},
+};
+
+const OutlineRow* outlineRow(const std::string& n) {
+  for (const OutlineRow& row : kOutlines)
+    if (n == row.name) return &row;
+  return nullptr;
+}
+
+// The outline object of a row (empty when the room has none).
+SceneObject outlineOf(const OutlineRow& row) {
+  return Level1Manager::Instance.alive() ? (*Level1Manager::Instance).*row.outline : SceneObject{};
+}
 
 // Part of the room's operations are added by other files as they are built; a missing one is
 // skipped rather than raised.
@@ -42,114 +111,64 @@ void callRoom(std::string_view method) {
   if (room.type().findMethod(method)) callMethod(room, method);
 }
 
-Vec3 pointerWorld(float z) {
-  Input& input = Input::current();
-  Camera* camera = Camera::main();
-  Vec3 world = camera ? camera->screenToWorld(input.pointerScreen(), input.screenSize())
-                      : Vec3((input.pointerScreen() - input.screenSize() / 2) / 100.0f);
-  world.z = z;
-  return world;
-}
-
-bool isProp(const std::string& n) {
-  return n == "chair" || n == "Statue" || n == "flower" || n == "VaseFlower1" || n == "VaseFlower2" ||
-         n == "VaseFlower3" || n == "VaseFlower4";
-}
-
-// The outline a prop or garden tool shows while held (empty when the room has none).
-SceneObject outlineOf(const std::string& n) {
-  if (!Level1Manager::Instance.alive()) return {};
-  Level1Manager& room = *Level1Manager::Instance;
-  if (n == "chair") return room.chairShadow;
-  if (n == "Statue") return room.StatueShadow;
-  if (n == "flower") return room.flowerShadow;
-  if (n == "VaseFlower1") return room.VaseFlowerShadow1;
-  if (n == "VaseFlower2") return room.VaseFlowerShadow2;
-  if (n == "VaseFlower3") return room.VaseFlowerShadow3;
-  if (n == "VaseFlower4") return room.VaseFlowerShadow4;
-  if (n == "GardenTool1") return room.tool1;
-  if (n == "GardenTool2") return room.tool2;
-  if (n == "GardenTool3") return room.tool3;
-  return {};
-}
-
 void glow(SceneObject tool) {
   if (Level1Manager::Instance.alive()) Level1Manager::Instance->ApplyGlow(tool);
 }
+
+void setColliderOffset(SceneObject object, Vec2 offset) {
+  if (Ref<BoxCollider> box = object.get<BoxCollider>()) box->setOffset(offset);
+}
+
+void turnTo(SceneObject object, float degrees) { Tween::rotateTo(object, {0, 0, degrees}, 1.0f).local().start(); }
+
+void scaleTo(SceneObject object, float scale) { Tween::scaleTo(object, {scale, scale, scale}, 0.4f).start(); }
 
 }  // namespace
 
 void ItemsDrag::onPointerPressed() {
   SceneObject self = object();
   const std::string n = self.name();
-  Ref<SpriteRenderer> sprite = self.get<SpriteRenderer>();
-  held_ = true;
+  const OutlineRow* outline = outlineRow(n);
   if (n == "Bin") {
     if (Level1Manager::Instance.alive() && Level1Manager::Instance->DustBin)
       Level1Manager::Instance->DustBin.setActive(true);
     glow(self);
   }
-  if (self.tag() == "GardenTool") setHelper(self, "MoveHelperGen", false);
-  if (isProp(n)) {
-    if (sprite) {
-      order = sprite->order;
-      sprite->order = 0;
+  if (self.tag() == "GardenTool") setEnabledAll<MoveHelperGen>(self, false);
+  if (outline) {
+    if (outline->prop) {
+      if (Ref<SpriteRenderer> sprite = self.get<SpriteRenderer>()) {
+        order = sprite->order;
+        sprite->order = 0;
+      }
+      setEnabledAll<MoveHelperGen>(self, false);
     }
-    setHelper(self, "MoveHelperGen", false);
-    setRenderer(outlineOf(n), true);
+    setRenderer(outlineOf(*outline), true);
   }
-  if (n == "GardenTool1" || n == "GardenTool2" || n == "GardenTool3") setRenderer(outlineOf(n), true);
   if (self.tag() == "BinItem") {
     setChildActive(self, 0, false);
     setChildActive(self, 1, false);
   }
-  if (n == "CleanBrush") {
+  if (const ToolLook* look = toolLook(self)) {
     glow(self);
-    if (Ref<Animation> animation = self.get<Animation>()) animation->setEnabled(false);
-    Ref<Image> image = self.get<Image>();
-    Ref<BoxCollider> box = self.get<BoxCollider>();
-    if (image && image->spriteName() == "BedRoomCleaner") {
-      if (box) box->setOffset({-50, 70});
-    } else {
-      Tween::rotateTo(self, {0, 0, -50}, 1.0f).local().start();
-      if (box) box->setOffset({-19, -142});
-    }
-    Tween::scaleTo(self, {0.8f, 0.8f, 0.8f}, 0.4f).start();
-    setChildActive(self, 0, true);
+    if (look->stopsWiggle)
+      if (Ref<Animation> animation = self.get<Animation>()) animation->setEnabled(false);
+    if (look->pulseOffFirst) setEnabledAll<ScaleHelper2>(self, false);
+    if (look->held.turn) turnTo(self, *look->held.turn);
+    if (look->held.colliderOffset) setColliderOffset(self, *look->held.colliderOffset);
+    scaleTo(self, look->held.scale);
+    if (look->effectChild) setChildActive(self, 0, true);
   }
-  if (n == "wiper") {
-    glow(self);
-    if (Ref<Animation> animation = self.get<Animation>()) animation->setEnabled(false);
-    Tween::rotateTo(self, {0, 0, 50}, 1.0f).local().start();
-    Tween::scaleTo(self, {0.8f, 0.8f, 0.8f}, 0.4f).start();
-    setChildActive(self, 0, true);
-  }
-  if (n == "DustingCloth") {
-    glow(self);
-    setHelper(self, "ScaleHelper2", false);
-    Tween::scaleTo(self, {0.9f, 0.9f, 0.9f}, 0.4f).start();
-  }
-  startPos = self.position();
-  setHelper(self, "ScaleHelper2", false);
+  grab();
+  setEnabledAll<ScaleHelper2>(self, false);
   playCue(&SoundManager::PickPiece);
-}
-
-void ItemsDrag::onPointerDragged() {
-  if (isStop) return;
-  SceneObject self = object();
-  // The centre jumps to the finger: there is no grab offset.
-  if (!stopHere) self.setPosition(pointerWorld(self.position().z));
-  if (Ref<Animation> animation = self.get<Animation>()) animation->stop();
-  if (Ref<Animator> animator = self.get<Animator>()) animator->setEnabled(false);
-  setHelper(self, "ScaleHelper", false);
 }
 
 void ItemsDrag::onPointerReleased() {
   SceneObject self = object();
   const std::string n = self.name();
-  held_ = false;
   if (!stopHere) isDone = true;
-  stopHere = false;
+  letGo();
   if (n == "Bin") {
     Ref<BoxCollider> box = self.get<BoxCollider>();
     // Let go before reaching the bin: the bin hides again.
@@ -157,51 +176,27 @@ void ItemsDrag::onPointerReleased() {
         Level1Manager::Instance->DustBin)
       Level1Manager::Instance->DustBin.setActive(false);
   }
-  if (isProp(n)) {
-    setRenderer(outlineOf(n), false);
-    if (Ref<SpriteRenderer> sprite = self.get<SpriteRenderer>()) sprite->order = order;
+  if (const OutlineRow* outline = outlineRow(n)) {
+    setRenderer(outlineOf(*outline), false);
+    if (outline->prop)
+      if (Ref<SpriteRenderer> sprite = self.get<SpriteRenderer>()) sprite->order = order;
   }
-  if (n == "GardenTool1" || n == "GardenTool2" || n == "GardenTool3") setRenderer(outlineOf(n), false);
-  const SceneObject slot = self.parent();
-  if (n == "CleanBrush") {
-    if (slot) startPos = slot.position();
-    Tween::rotateTo(self, {0, 0, 0}, 1.0f).local().start();
-    Tween::scaleTo(self, {0.25f, 0.25f, 0.25f}, 0.4f).start();
-    setChildActive(self, 0, false);
-    if (Ref<BoxCollider> box = self.get<BoxCollider>()) box->setOffset({0, 0});
+  // A tool goes home to its slot in the tool bar, its parent.
+  if (const ToolLook* look = toolLook(self)) {
+    if (const SceneObject slot = self.parent()) startPos = slot.position();
+    if (look->slot.turn) turnTo(self, *look->slot.turn);
+    scaleTo(self, look->slot.scale);
+    if (look->effectChild) setChildActive(self, 0, false);
+    if (look->slot.colliderOffset) setColliderOffset(self, *look->slot.colliderOffset);
   }
-  if (n == "DustingCloth") {
-    if (slot) startPos = slot.position();
-    Tween::scaleTo(self, {0.4f, 0.4f, 0.4f}, 0.4f).start();
-  }
-  if (n == "wiper") {
-    if (slot) startPos = slot.position();
-    setChildActive(self, 0, false);
-    Tween::rotateTo(self, {0, 0, 0}, 1.0f).local().start();
-    Tween::scaleTo(self, {0.25f, 0.25f, 0.25f}, 0.4f).start();
-  }
-  setHelper(self, "ScaleHelper2", true);
+  setEnabledAll<ScaleHelper2>(self, true);
 }
 
-// The glide back at a constant speed, no easing.
-void ItemsDrag::onFrame() {
-  if (!isDone) return;
-  SceneObject self = object();
-  const Vec3 next = moveTowards(self.position(), startPos, kGlideSpeed * time().deltaTime);
-  self.setPosition(next);
-  if (next == startPos) arrived();
-}
-
-void ItemsDrag::arrived() {
-  SceneObject self = object();
-  const std::string n = self.name();
-  isDone = false;
-  if (n == "CleanBrush") {
-    Tween::scaleTo(self, {0.25f, 0.25f, 0.25f}, 0.4f).start();
-    setChildActive(self, 0, false);
-  }
-  if (n == "wiper") setChildActive(self, 0, false);
-  if (n == "DustingCloth") Tween::scaleTo(self, {0.4f, 0.4f, 0.4f}, 0.4f).start();
+void ItemsDrag::onHome() {
+  const ToolLook* look = toolLook(object());
+  if (!look) return;
+  if (look->reshrinksAtHome) scaleTo(object(), look->slot.scale);
+  if (look->effectChild) setChildActive(object(), 0, false);
 }
 
 void ItemsDrag::onTriggerBegin(BoxCollider& other) {
@@ -228,32 +223,14 @@ void ItemsDrag::onTriggerBegin(BoxCollider& other) {
     setCollider(self, false);
     self.setLocalPosition({0, 0, 0});
     // Its pulse ends for good (switched off rather than removed, so nothing re-enables it).
-    setHelper(self, "ScaleHelper2", false);
+    setEnabledAll<ScaleHelper2>(self, false);
   }
-  // Only a carried object stops at the border (see held_).
-  if (on == "Black Strip" && held_) {
-    if (!stopHere) startSequence(ReActive(), "ReActive");
-    stopHere = true;
-    isStop = true;
-    isDone = true;
-  }
+  stopAtBorder(target);
   if (self.tag() == "BinItem" && target.tag() == "Bin" && room) Level1Manager::Instance->BinItem(self, target);
   if (self.tag() == "GardenTool" && target.tag() == "GardenBox" && room) Level1Manager::Instance->BinItem1(self, target);
-  if (n == "chair" && on == "chairShadow") {
+  if (const OutlineRow* prop = outlineRow(n); prop && prop->placedOn && on == prop->placedOn) {
     place(target);
-    callRoom("statueDelay");
-  }
-  if (n.rfind("VaseFlower", 0) == 0 && n.size() == 11 && on == "flowerShadow" + n.substr(10)) {
-    place(target);
-    callRoom("VaseflowerCollide");
-  }
-  if (n == "Statue" && on == "StatueShadow") {
-    place(target);
-    callRoom("statueCollide");
-  }
-  if (n == "flower" && on == "flowerShadow") {
-    place(target);
-    callRoom("flowerCollide");
+    callRoom(prop->roomCall);
   }
   wipe(target, false);
 }
@@ -270,7 +247,7 @@ void ItemsDrag::wipe(SceneObject target, bool lasting) {
   if (n == "CleanBrush" && tag == "Dust") room.DustCollider(target, self);
   if (n == "wiper" && tag == "water") room.waterCollider(target, self);
   if (n == "DustingCloth" && tag == "ClothDust") {
-    if (lasting) setHelper(target, "ScaleHelper2", false);
+    if (lasting) setEnabledAll<ScaleHelper2>(target, false);
     room.ClothCollider(target, self);
   }
 }
@@ -286,14 +263,6 @@ void ItemsDrag::place(SceneObject outline) {
   Tween::moveTo(self, outline.position(), 1.0f).start();
   Tween::rotateTo(self, {0, 0, 0}, 1.0f).local().start();
   destroy(outline, 1.0f);
-}
-
-Sequence ItemsDrag::ReActive() {
-  co_await wait(0.4f);
-  isStop = false;
-  setCollider(object(), true);
-  isDone = true;
-  isStop = false;
 }
 
 }  // namespace game
