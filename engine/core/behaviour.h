@@ -53,6 +53,7 @@ class Behaviour : public Component {
 
  private:
   friend class Engine;
+  friend struct EngineState;  // the lifecycle bookkeeping (engine_internal.h)
   bool started_ = false;
   int updateIndex_ = -1;  // slot in the engine's frame list, -1 when not listed
 };

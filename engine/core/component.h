@@ -51,6 +51,7 @@ class Component {
 
  private:
   friend class Engine;
+  friend struct EngineState;  // the lifecycle bookkeeping (engine_internal.h)
   ObjectId owner_{};
   ComponentId id_{};
   const TypeInfo* typeInfo_ = nullptr;  // type(), kept when added so hot paths need no virtual call

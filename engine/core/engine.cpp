@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/object_data.h"
+#include "engine/core/engine_internal.h"
 #include "engine/core/registry.h"
+#include "engine/core/scheduler.h"
 #include "engine/platform/log.h"
 #include "engine/store/kv_store.h"
-#include "engine/core/scheduler.h"
 
 namespace engine {
 
@@ -39,42 +39,49 @@ std::uint32_t nextGenerationBase() {
 }
 }  // namespace
 
-Engine::Engine(EngineOptions options) : options_(std::move(options)), firstGeneration_(nextGenerationBase()) {
+EngineState::EngineState(Engine& owner) : engine(owner), firstGeneration(nextGenerationBase()) {
+  slots.emplace_back();  // index 0 is never used, so {0, 0} is null
+  componentSlots.emplace_back();
+}
+
+EngineState::~EngineState() = default;
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)), state_(std::make_unique<EngineState>(*this)) {
   previous_ = g_current;
   g_current = this;
   time_.fixedDeltaTime = options_.fixedDeltaTime;
-  slots_.emplace_back();            // index 0 is never used, so {0, 0} is null
-  componentSlots_.emplace_back();
-  if (options_.dataDir.empty()) store_ = std::make_unique<KvStore>();
-  else store_ = std::make_unique<KvStore>(options_.dataDir + "/castlebright.store");
-  scheduler_ = std::make_unique<Scheduler>(*this);
+  EngineState& s = *state_;
+  if (options_.dataDir.empty()) s.store = std::make_unique<KvStore>();
+  else s.store = std::make_unique<KvStore>(options_.dataDir + "/castlebright.store");
+  s.scheduler = std::make_unique<Scheduler>(*this);
   auto list = factories();
   std::stable_sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.order < b.order; });
   for (auto& f : list) addSystem(f.factory());
 }
 
 Engine::~Engine() {
+  EngineState& s = *state_;
   // Take the world apart with its callbacks while every system still exists.
-  for (ObjectId r : std::vector<ObjectId>(roots_)) {
-    if (auto* d = data(r)) d->keep = false;
+  for (ObjectId r : std::vector<ObjectId>(s.roots)) {
+    if (auto* d = s.data(r)) d->keep = false;
   }
-  unloading_ = true;
-  for (ObjectId r : std::vector<ObjectId>(roots_))
-    if (data(r)) freeObject(r);
-  unloading_ = false;
-  std::erase_if(roots_, [this](ObjectId r) { return data(r) == nullptr; });
-  // Dormant roots (prefab templates) are not in roots_; free whatever is left.
-  for (std::uint32_t i = 1; i < slots_.size(); ++i)
-    if (slots_[i].data && slots_[i].data->parent.isNull()) freeObject(slots_[i].data->id);
-  scheduler_.reset();
-  if (store_) store_->flush();
+  s.unloading = true;
+  for (ObjectId r : std::vector<ObjectId>(s.roots))
+    if (s.data(r)) s.freeObject(r);
+  s.unloading = false;
+  std::erase_if(s.roots, [&s](ObjectId r) { return s.data(r) == nullptr; });
+  // Dormant roots (prefab templates) are not in the roots list; free whatever is left.
+  for (std::uint32_t i = 1; i < s.slots.size(); ++i)
+    if (s.slots[i].data && s.slots[i].data->parent.isNull()) s.freeObject(s.slots[i].data->id);
+  s.scheduler.reset();
+  if (s.store) s.store->flush();
   // Systems go in the reverse of the order they were made: one made later may use an earlier one
   // (rendering and physics tell the input their queries) until it is gone.
-  while (!systems_.empty()) {
-    System& last = *systems_.back();
-    auto it = systemsByType_.find(std::type_index(typeid(last)));
-    if (it != systemsByType_.end() && it->second == &last) systemsByType_.erase(it);
-    systems_.pop_back();
+  while (!s.systems.empty()) {
+    System& last = *s.systems.back();
+    auto it = s.systemsByType.find(std::type_index(typeid(last)));
+    if (it != s.systemsByType.end() && it->second == &last) s.systemsByType.erase(it);
+    s.systems.pop_back();
   }
   g_current = previous_;
 }
@@ -87,9 +94,17 @@ Engine* Engine::currentOrNull() { return g_current; }
 
 void Engine::addSystem(std::unique_ptr<System> system) {
   System& s = *system;
-  systemsByType_[std::type_index(typeid(s))] = &s;
-  systems_.push_back(std::move(system));
+  state_->systemsByType[std::type_index(typeid(s))] = &s;
+  state_->systems.push_back(std::move(system));
 }
+
+System* Engine::systemOfType(std::type_index type) const {
+  auto it = state_->systemsByType.find(type);
+  return it == state_->systemsByType.end() ? nullptr : it->second;
+}
+
+KvStore& Engine::store() { return *state_->store; }
+Scheduler& Engine::scheduler() { return *state_->scheduler; }
 
 void Engine::reportError(std::string_view what, std::string_view message) {
   std::string line(what);
@@ -109,6 +124,7 @@ KvStore& store() { return Engine::current().store(); }
 void Engine::setTimeScale(float scale) { time_.timeScale = std::max(0.0f, scale); }
 
 void Engine::step(double realDeltaSeconds) {
+  EngineState& s = *state_;
   realDeltaSeconds = std::max(0.0, realDeltaSeconds);
   // 1. clocks
   time_.frameCount++;
@@ -118,88 +134,89 @@ void Engine::step(double realDeltaSeconds) {
   time_.deltaTime = static_cast<float>(gameDelta);
   time_.gameTime += gameDelta;
 
-  walkingLive_ = true;
+  s.walkingLive = true;
   // 2. input
-  for (auto& s : systems_) guarded("input", [&] { s->onInput(*this); });
+  for (auto& sys : s.systems) guarded("input", [&] { sys->onInput(*this); });
 
   // 3. first frame of behaviours enabled since the last frame, then the physics steps
-  runFirstFrames();
-  physicsBank_ += gameDelta;
+  s.runFirstFrames();
+  s.physicsBank += gameDelta;
   const double stepSeconds = time_.fixedDeltaTime;
   int steps = 0;
-  while (physicsBank_ + stepSeconds * 1e-6 >= stepSeconds && steps < options_.maxPhysicsStepsPerFrame) {
-    physicsBank_ -= stepSeconds;
+  while (s.physicsBank + stepSeconds * 1e-6 >= stepSeconds && steps < options_.maxPhysicsStepsPerFrame) {
+    s.physicsBank -= stepSeconds;
     ++steps;
-    const std::size_t n = live_.size();
+    const std::size_t n = s.live.size();
     for (std::size_t i = 0; i < n; ++i) {
-      Behaviour* b = live_[i];
+      Behaviour* b = s.live[i];
       if (!b || !b->started_ || !b->live_) continue;
       guarded(*b, "onPhysicsStep", [b] { b->onPhysicsStep(); });
     }
-    for (auto& s : systems_) guarded("physics step", [&] { s->onPhysicsStep(*this, static_cast<float>(stepSeconds)); });
+    for (auto& sys : s.systems)
+      guarded("physics step", [&] { sys->onPhysicsStep(*this, static_cast<float>(stepSeconds)); });
   }
-  if (steps == options_.maxPhysicsStepsPerFrame) physicsBank_ = std::min(physicsBank_, stepSeconds);
+  if (steps == options_.maxPhysicsStepsPerFrame) s.physicsBank = std::min(s.physicsBank, stepSeconds);
 
   // 4. first frame (for those enabled during the physics steps), then every frame
-  runFirstFrames();
+  s.runFirstFrames();
   {
-    const std::size_t n = live_.size();
+    const std::size_t n = s.live.size();
     for (std::size_t i = 0; i < n; ++i) {
-      Behaviour* b = live_[i];
+      Behaviour* b = s.live[i];
       if (!b || !b->started_ || !b->live_) continue;
       guarded(*b, "onFrame", [b] { b->onFrame(); });
     }
   }
 
   // 5. delayed calls and sequences
-  scheduler_->runDue();
+  s.scheduler->runDue();
 
   // 6. tweens, then late systems
-  for (auto& s : systems_) guarded("tweens", [&] { s->onTweens(*this); });
-  for (auto& s : systems_) guarded("late frame", [&] { s->onLateFrame(*this); });
-  store_->tick(time_.realTime);
+  for (auto& sys : s.systems) guarded("tweens", [&] { sys->onTweens(*this); });
+  for (auto& sys : s.systems) guarded("late frame", [&] { sys->onLateFrame(*this); });
+  s.store->tick(time_.realTime);
 
   // 7. destroyed objects and removed components
-  walkingLive_ = false;
-  flushDestroyed();
-  compactLists();
+  s.walkingLive = false;
+  s.flushDestroyed();
+  s.compactLists();
 
   // 8. scene load
-  if (hasPendingScene_) {
-    hasPendingScene_ = false;
-    std::string name = std::move(pendingScene_);
-    performLoad(name);
+  if (s.hasPendingScene) {
+    s.hasPendingScene = false;
+    std::string name = std::move(s.pendingScene);
+    s.performLoad(name);
   }
 
   // 9. rendering
   if (options_.rendering)
-    for (auto& s : systems_) guarded("render", [&] { s->onRender(*this); });
+    for (auto& sys : s.systems) guarded("render", [&] { sys->onRender(*this); });
 }
 
-void Engine::runFirstFrames() {
-  while (!startQueue_.empty()) {
+void EngineState::runFirstFrames() {
+  while (!startQueue.empty()) {
     std::vector<ComponentId> starting;
-    starting.swap(startQueue_);
+    starting.swap(startQueue);
     for (ComponentId id : starting) {
       // A behaviour disabled or destroyed since it was queued is skipped (queued again on enable).
       auto* b = static_cast<Behaviour*>(component(id));
       if (!b || !b->live_ || b->started_) continue;
       b->started_ = true;
-      guarded(*b, "onFirstFrame", [b] { b->onFirstFrame(); });
+      engine.guarded(*b, "onFirstFrame", [b] { b->onFirstFrame(); });
     }
   }
 }
 
 // ---- object storage ---------------------------------------------------------------------------
 
-Engine::ObjectData* Engine::data(ObjectId id) const {
-  if (id.index == 0 || id.index >= slots_.size()) return nullptr;
-  const Slot& s = slots_[id.index];
+ObjectData* EngineState::data(ObjectId id) const {
+  if (id.index == 0 || id.index >= slots.size()) return nullptr;
+  const Slot& s = slots[id.index];
   if (s.generation != id.generation || !s.data) return nullptr;
   return s.data.get();
 }
 
-Engine::ObjectData& Engine::checked(ObjectId id) const {
+ObjectData& EngineState::checked(ObjectId id) const {
   ObjectData* d = data(id);
   if (!d) throw EngineError(id.isNull() ? "use of an empty object reference" : "use of a destroyed object");
   return *d;
@@ -207,90 +224,96 @@ Engine::ObjectData& Engine::checked(ObjectId id) const {
 
 Component* resolveComponent(ComponentId id) {
   Engine* e = Engine::currentOrNull();
-  return e ? e->component(id) : nullptr;
+  return e ? internals(*e).component(id) : nullptr;
 }
 
 void throwDeadComponent() { throw EngineError("use of a missing or destroyed component"); }
 
-Component* Engine::component(ComponentId id) const {
-  if (id.index == 0 || id.index >= componentSlots_.size()) return nullptr;
-  const ComponentSlot& s = componentSlots_[id.index];
+Component* Engine::component(ComponentId id) const { return state_->component(id); }
+
+Component* EngineState::component(ComponentId id) const {
+  if (id.index == 0 || id.index >= componentSlots.size()) return nullptr;
+  const ComponentSlot& s = componentSlots[id.index];
   if (s.generation != id.generation || !s.component) return nullptr;
   return s.component;
 }
 
-ObjectId Engine::allocate(std::string name, ObjectId parent, bool dormant) {
+std::size_t Engine::objectCount() const { return state_->liveObjects; }
+
+ObjectId EngineState::allocate(std::string name, ObjectId parent, bool dormant) {
   std::uint32_t index;
-  if (!freeSlots_.empty()) {
-    index = freeSlots_.back();
-    freeSlots_.pop_back();
+  if (!freeSlots.empty()) {
+    index = freeSlots.back();
+    freeSlots.pop_back();
   } else {
-    index = static_cast<std::uint32_t>(slots_.size());
-    slots_.emplace_back();
-    slots_.back().generation = firstGeneration_;
+    index = static_cast<std::uint32_t>(slots.size());
+    slots.emplace_back();
+    slots.back().generation = firstGeneration;
   }
-  Slot& s = slots_[index];
+  Slot& s = slots[index];
   s.data = std::make_unique<ObjectData>();
   ObjectId id{index, s.generation};
   s.data->id = id;
   s.data->name = std::move(name);
   s.data->dormant = dormant;
-  ++liveObjects_;
+  ++liveObjects;
   if (ObjectData* p = data(parent)) {
     attach(*s.data, parent, -1);
     if (p->dormant) s.data->dormant = true;
   } else if (!s.data->dormant) {
-    roots_.push_back(id);
+    roots.push_back(id);
   }
   return id;
 }
 
 SceneObject Engine::createObject(std::string name, SceneObject parent) {
-  ObjectId id = allocate(std::move(name), parent.id(), false);
-  ObjectData& d = *data(id);
+  EngineState& s = *state_;
+  ObjectId id = s.allocate(std::move(name), parent.id(), false);
+  ObjectData& d = *s.data(id);
   if (d.dormant) return SceneObject(id);
   bool parentActive = true;
-  if (ObjectData* p = data(d.parent)) parentActive = p->activeInScene;
+  if (ObjectData* p = s.data(d.parent)) parentActive = p->activeInScene;
   d.activeInScene = parentActive && d.activeFlag;
   return SceneObject(id);
 }
 
 SceneObject Engine::createDormant(std::string name, SceneObject parent) {
-  return SceneObject(allocate(std::move(name), parent.id(), true));
+  return SceneObject(state_->allocate(std::move(name), parent.id(), true));
 }
 
 void Engine::wake(SceneObject root) {
-  ObjectData& d = checked(root.id());
+  EngineState& s = *state_;
+  ObjectData& d = s.checked(root.id());
   if (!d.dormant) return;
   std::vector<ObjectId> tree;
-  collectTree(d.id, tree);
-  for (ObjectId id : tree) data(id)->dormant = false;
-  if (d.parent.isNull()) roots_.push_back(d.id);
+  s.collectTree(d.id, tree);
+  for (ObjectId id : tree) s.data(id)->dormant = false;
+  if (d.parent.isNull()) s.roots.push_back(d.id);
   bool parentActive = true;
-  if (ObjectData* p = data(d.parent)) parentActive = p->activeInScene;
-  propagateActive(d.id, parentActive);
+  if (ObjectData* p = s.data(d.parent)) parentActive = p->activeInScene;
+  s.propagateActive(d.id, parentActive);
 }
 
-void Engine::collectTree(ObjectId id, std::vector<ObjectId>& out) const {
+void EngineState::collectTree(ObjectId id, std::vector<ObjectId>& out) const {
   ObjectData* d = data(id);
   if (!d) return;
   out.push_back(id);
   for (ObjectId c : d->children) collectTree(c, out);
 }
 
-void Engine::detach(ObjectData& d) {
+void EngineState::detach(ObjectData& d) {
   if (ObjectData* p = data(d.parent)) {
     auto& ch = p->children;
     ch.erase(std::remove(ch.begin(), ch.end(), d.id), ch.end());
-  } else if (!unloading_) {
-    roots_.erase(std::remove(roots_.begin(), roots_.end(), d.id), roots_.end());
+  } else if (!unloading) {
+    roots.erase(std::remove(roots.begin(), roots.end(), d.id), roots.end());
   }
   d.parent = {};
 }
 
-void Engine::attach(ObjectData& d, ObjectId parent, int index) {
+void EngineState::attach(ObjectData& d, ObjectId parent, int index) {
   d.parent = parent;
-  std::vector<ObjectId>* list = &roots_;
+  std::vector<ObjectId>* list = &roots;
   if (ObjectData* p = data(parent)) list = &p->children;
   else d.parent = {};
   if (d.parent.isNull() && d.dormant) return;  // dormant roots are listed when woken
@@ -300,7 +323,7 @@ void Engine::attach(ObjectData& d, ObjectId parent, int index) {
 
 // ---- activation and the component lifecycle --------------------------------------------------
 
-void Engine::setActive(ObjectId id, bool active) {
+void EngineState::setActive(ObjectId id, bool active) {
   ObjectData& d = checked(id);
   if (d.activeFlag == active) return;
   d.activeFlag = active;
@@ -310,7 +333,7 @@ void Engine::setActive(ObjectId id, bool active) {
   propagateActive(id, parentActive);
 }
 
-void Engine::propagateActive(ObjectId id, bool parentActive) {
+void EngineState::propagateActive(ObjectId id, bool parentActive) {
   ObjectData* d = data(id);
   if (!d || d->dormant) return;
   bool now = parentActive && d->activeFlag && !d->destroyed;
@@ -338,57 +361,57 @@ void Engine::propagateActive(ObjectId id, bool parentActive) {
   }
 }
 
-void Engine::activateComponent(Component& c) {
+void EngineState::activateComponent(Component& c) {
   ComponentId cid = c.id();
   if (!c.created_) {
     c.created_ = true;
-    guarded(c, "onCreate", [&] { c.onCreate(); });
+    engine.guarded(c, "onCreate", [&] { c.onCreate(); });
     if (!component(cid)) return;
   }
   ObjectData* d = data(c.objectId());
   if (!d || !d->activeInScene || !c.enabled_ || c.live_) return;
   c.live_ = true;
   if (c.isBehaviour_) listBehaviour(static_cast<Behaviour&>(c));
-  guarded(c, "onEnable", [&] { c.onEnable(); });
+  engine.guarded(c, "onEnable", [&] { c.onEnable(); });
 }
 
-void Engine::deactivateComponent(Component& c) {
+void EngineState::deactivateComponent(Component& c) {
   if (!c.live_) return;
   c.live_ = false;
   if (c.isBehaviour_) unlistBehaviour(static_cast<Behaviour&>(c));
   ObjectData* d = data(c.objectId());
   // Deactivating or destroying the object ends its behaviours' sequences; disabling does not.
-  if (c.isBehaviour_ && d && (!d->activeInScene || d->destroyed)) scheduler_->forget(c.id());
-  guarded(c, "onDisable", [&] { c.onDisable(); });
+  if (c.isBehaviour_ && d && (!d->activeInScene || d->destroyed)) scheduler->forget(c.id());
+  engine.guarded(c, "onDisable", [&] { c.onDisable(); });
 }
 
-void Engine::listBehaviour(Behaviour& b) {
+void EngineState::listBehaviour(Behaviour& b) {
   if (b.updateIndex_ < 0) {
-    b.updateIndex_ = static_cast<int>(live_.size());
-    live_.push_back(&b);
+    b.updateIndex_ = static_cast<int>(live.size());
+    live.push_back(&b);
   }
-  if (!b.started_) startQueue_.push_back(b.id());
+  if (!b.started_) startQueue.push_back(b.id());
 }
 
-void Engine::unlistBehaviour(Behaviour& b) {
+void EngineState::unlistBehaviour(Behaviour& b) {
   if (b.updateIndex_ >= 0) {
-    live_[static_cast<std::size_t>(b.updateIndex_)] = nullptr;
+    live[static_cast<std::size_t>(b.updateIndex_)] = nullptr;
     b.updateIndex_ = -1;
-    liveHoles_ = true;
+    liveHoles = true;
   }
 }
 
-void Engine::compactLists() {
-  if (!liveHoles_ || walkingLive_) return;
+void EngineState::compactLists() {
+  if (!liveHoles || walkingLive) return;
   std::size_t w = 0;
-  for (std::size_t r = 0; r < live_.size(); ++r) {
-    if (!live_[r]) continue;
-    live_[w] = live_[r];
-    live_[w]->updateIndex_ = static_cast<int>(w);
+  for (std::size_t r = 0; r < live.size(); ++r) {
+    if (!live[r]) continue;
+    live[w] = live[r];
+    live[w]->updateIndex_ = static_cast<int>(w);
     ++w;
   }
-  live_.resize(w);
-  liveHoles_ = false;
+  live.resize(w);
+  liveHoles = false;
 }
 
 void Component::setEnabled(bool enabled) {
@@ -397,10 +420,10 @@ void Component::setEnabled(bool enabled) {
     enabled_ = enabled;
     return;
   }
-  e->setComponentEnabled(*this, enabled);
+  internals(*e).setComponentEnabled(*this, enabled);
 }
 
-void Engine::setComponentEnabled(Component& c, bool enabled) {
+void EngineState::setComponentEnabled(Component& c, bool enabled) {
   if (c.enabled_ == enabled) return;
   c.enabled_ = enabled;
   ObjectData* d = data(c.objectId());
@@ -410,41 +433,43 @@ void Engine::setComponentEnabled(Component& c, bool enabled) {
 }
 
 Component* Engine::addComponent(ObjectId object, std::unique_ptr<Component> comp) {
-  ObjectData& d = checked(object);
+  EngineState& s = *state_;
+  ObjectData& d = s.checked(object);
   std::uint32_t index;
-  if (!freeComponentSlots_.empty()) {
-    index = freeComponentSlots_.back();
-    freeComponentSlots_.pop_back();
+  if (!s.freeComponentSlots.empty()) {
+    index = s.freeComponentSlots.back();
+    s.freeComponentSlots.pop_back();
   } else {
-    index = static_cast<std::uint32_t>(componentSlots_.size());
-    componentSlots_.emplace_back();
-    componentSlots_.back().generation = firstGeneration_;
+    index = static_cast<std::uint32_t>(s.componentSlots.size());
+    s.componentSlots.emplace_back();
+    s.componentSlots.back().generation = s.firstGeneration;
   }
   Component* c = comp.get();
-  componentSlots_[index].component = c;
-  c->id_ = ComponentId{index, componentSlots_[index].generation};
+  s.componentSlots[index].component = c;
+  c->id_ = ComponentId{index, s.componentSlots[index].generation};
   c->owner_ = object;
   c->typeInfo_ = &c->type();
   d.components.push_back(std::move(comp));
-  if (!d.dormant && d.activeInScene) activateComponent(*c);
-  return component(ComponentId{index, componentSlots_[index].generation});
+  if (!d.dormant && d.activeInScene) s.activateComponent(*c);
+  return s.component(ComponentId{index, s.componentSlots[index].generation});
 }
 
 void Engine::removeComponent(Component& c) {
-  ObjectData* d = data(c.objectId());
+  EngineState& s = *state_;
+  ObjectData* d = s.data(c.objectId());
   if (!d || c.destroying_) return;
   c.destroying_ = true;
   ComponentId cid = c.id();
-  if (c.live_) deactivateComponent(c);
+  if (c.live_) s.deactivateComponent(c);
   // Its sequences end now (their frames may point at it); its delayed calls need no walk over
   // every listed call: they are skipped and swept once their owner's id reads as gone.
-  if (c.isBehaviour_) scheduler_->stopAll(cid);
+  if (c.isBehaviour_) s.scheduler->stopAll(cid);
   if (c.created_) guarded(c, "onDestroy", [&] { c.onDestroy(); });
-  d = data(c.objectId());
+  d = s.data(c.objectId());
   if (!d) return;
-  componentSlots_[cid.index].component = nullptr;
-  if (++componentSlots_[cid.index].generation == 0) componentSlots_[cid.index].generation = 1;
-  freeComponentSlots_.push_back(cid.index);
+  s.componentSlots[cid.index].component = nullptr;
+  if (++s.componentSlots[cid.index].generation == 0) s.componentSlots[cid.index].generation = 1;
+  s.freeComponentSlots.push_back(cid.index);
   auto it = std::find_if(d->components.begin(), d->components.end(), [&](auto& p) { return p.get() == &c; });
   if (it != d->components.end()) {
     std::unique_ptr<Component> owned = std::move(*it);
@@ -455,32 +480,33 @@ void Engine::removeComponent(Component& c) {
 // ---- destruction ------------------------------------------------------------------------------
 
 void Engine::destroy(SceneObject object, float delaySeconds) {
-  ObjectData* d = data(object.id());
+  EngineState& s = *state_;
+  ObjectData* d = s.data(object.id());
   if (!d) return;
   if (delaySeconds > 0) {
-    scheduler_->destroyLater(object.id(), delaySeconds);
+    s.scheduler->destroyLater(object.id(), delaySeconds);
     return;
   }
   if (d->destroyed) return;
   d->destroyed = true;
-  destroyQueue_.push_back(object.id());
+  s.destroyQueue.push_back(object.id());
 }
 
 void Engine::destroyNow(SceneObject object) {
-  if (data(object.id())) freeObject(object.id());
+  if (state_->data(object.id())) state_->freeObject(object.id());
 }
 
-void Engine::flushDestroyed() {
+void EngineState::flushDestroyed() {
   // Destroying may destroy more (onDestroy callbacks); loop until quiet.
-  while (!destroyQueue_.empty()) {
+  while (!destroyQueue.empty()) {
     std::vector<ObjectId> batch;
-    batch.swap(destroyQueue_);
+    batch.swap(destroyQueue);
     for (ObjectId id : batch)
       if (data(id)) freeObject(id);
   }
 }
 
-void Engine::freeObject(ObjectId id) {
+void EngineState::freeObject(ObjectId id) {
   ObjectData* d = data(id);
   if (!d) return;
   d->destroyed = true;
@@ -499,44 +525,46 @@ void Engine::freeObject(ObjectId id) {
     std::vector<ComponentId> comps;
     for (auto& c : od->components) comps.push_back(c->id());
     for (auto cit = comps.rbegin(); cit != comps.rend(); ++cit)
-      if (Component* c = component(*cit)) removeComponent(*c);
+      if (Component* c = component(*cit)) engine.removeComponent(*c);
   }
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     ObjectData* od = data(*it);
     if (!od) continue;
-    for (auto& s : systems_) s->onObjectFreed(*this, *it);
+    for (auto& s : systems) s->onObjectFreed(engine, *it);
     od = data(*it);
     if (!od) continue;
     // Only the top of the tree leaves a list that stays; the rest go with their parents (which
     // keeps freeing a parent of many children linear).
     ObjectData* parent = data(od->parent);
     if (*it == id || !parent || !parent->destroyed) detach(*od);
-    Slot& slot = slots_[it->index];
+    Slot& slot = slots[it->index];
     slot.data.reset();
     if (++slot.generation == 0) slot.generation = 1;
-    freeSlots_.push_back(it->index);
-    --liveObjects_;
+    freeSlots.push_back(it->index);
+    --liveObjects;
   }
 }
 
 void Engine::keepAcrossLoads(SceneObject object) {
-  ObjectData& d = checked(object.id());
+  EngineState& s = *state_;
+  ObjectData& d = s.checked(object.id());
   ObjectData* top = &d;
-  while (ObjectData* p = data(top->parent)) top = p;
+  while (ObjectData* p = s.data(top->parent)) top = p;
   top->keep = true;
 }
 
 bool Engine::isKeptAcrossLoads(SceneObject object) const {
-  ObjectData* d = data(object.id());
-  while (d && !d->parent.isNull()) d = data(d->parent);
+  const EngineState& s = *state_;
+  ObjectData* d = s.data(object.id());
+  while (d && !d->parent.isNull()) d = s.data(d->parent);
   return d && d->keep;
 }
 
 // ---- copying ------------------------------------------------------------------------------------
 
-SceneObject Engine::copyTree(ObjectId original, ObjectId parent, RemapTable& table, std::vector<ObjectId>& made) {
+SceneObject EngineState::copyTree(ObjectId original, ObjectId parent, RemapTable& table, std::vector<ObjectId>& made) {
   ObjectData& src = checked(original);
-  SceneObject copy = createDormant(src.name, SceneObject(parent));
+  SceneObject copy = engine.createDormant(src.name, SceneObject(parent));
   ObjectData& dst = *data(copy.id());
   dst.tag = src.tag;
   dst.activeFlag = src.activeFlag;
@@ -553,7 +581,7 @@ SceneObject Engine::copyTree(ObjectId original, ObjectId parent, RemapTable& tab
     fresh->enabled_ = c->enabled_;
     for (auto& f : t.fields) f.copy(*c, *fresh);
     ComponentId old = c->id();
-    Component* added = addComponent(copy.id(), std::move(fresh));
+    Component* added = engine.addComponent(copy.id(), std::move(fresh));
     table.components[old] = added->id();
   }
   std::vector<ObjectId> kids = checked(original).children;
@@ -562,20 +590,20 @@ SceneObject Engine::copyTree(ObjectId original, ObjectId parent, RemapTable& tab
 }
 
 SceneObject Engine::instantiate(SceneObject original, SceneObject parent) {
-  ObjectData& src = checked(original.id());
+  EngineState& s = *state_;
+  s.checked(original.id());
   RemapTable table;
   std::vector<ObjectId> made;
   Vec3 worldPos = original.position();
   Quat worldRot = original.rotation();
   Vec3 worldScale = original.worldScale();
-  (void)src;
-  SceneObject copy = copyTree(original.id(), {}, table, made);
+  SceneObject copy = s.copyTree(original.id(), {}, table, made);
   for (ObjectId id : made)
-    for (auto& c : data(id)->components)
+    for (auto& c : s.data(id)->components)
       for (auto& f : c->type().fields) f.remap(*c, table);
-  ObjectData& d = *data(copy.id());
+  ObjectData& d = *s.data(copy.id());
   if (parent) {
-    attach(d, parent.id(), -1);
+    s.attach(d, parent.id(), -1);
   } else {
     d.localPosition = worldPos;
     d.localRotation = worldRot;
@@ -583,7 +611,7 @@ SceneObject Engine::instantiate(SceneObject original, SceneObject parent) {
     d.localScale = worldScale;
   }
   // A copy of a dormant template (a prefab) under a live parent, or at the root, wakes now.
-  ObjectData* p = data(d.parent);
+  ObjectData* p = s.data(d.parent);
   if (!p || !p->dormant) wake(copy);
   return copy;
 }
@@ -600,26 +628,27 @@ void splitPath(std::string_view path, std::vector<std::string_view>& parts) {
     start = slash + 1;
   }
 }
-}  // namespace
 
+// Depth first in scene order; `visit` returns true to stop.
 template <class Visit>
-void Engine::walk(bool activeOnly, Visit&& visit) const {
-  // Depth first in scene order; `visit` returns true to stop.
-  std::vector<ObjectId> stack(roots_.rbegin(), roots_.rend());
+void walk(const EngineState& s, bool activeOnly, Visit&& visit) {
+  std::vector<ObjectId> stack(s.roots.rbegin(), s.roots.rend());
   while (!stack.empty()) {
     ObjectId id = stack.back();
     stack.pop_back();
-    ObjectData* d = data(id);
+    ObjectData* d = s.data(id);
     if (!d || (activeOnly && (!d->activeInScene || d->destroyed))) continue;
     if (visit(*d)) return;
     for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) stack.push_back(*it);
   }
 }
+}  // namespace
 
 SceneObject Engine::find(std::string_view nameOrPath) const {
+  const EngineState& s = *state_;
   SceneObject found;
   if (nameOrPath.find('/') == std::string_view::npos) {
-    walk(true, [&](const ObjectData& d) {
+    walk(s, true, [&](const ObjectData& d) {
       if (d.name != nameOrPath) return false;
       found = SceneObject(d.id);
       return true;
@@ -629,15 +658,15 @@ SceneObject Engine::find(std::string_view nameOrPath) const {
   std::vector<std::string_view> parts;
   splitPath(nameOrPath, parts);
   if (parts.empty()) return {};
-  for (ObjectId r : roots_) {
-    ObjectData* d = data(r);
+  for (ObjectId r : s.roots) {
+    ObjectData* d = s.data(r);
     if (!d || d->name != parts[0] || !d->activeInScene || d->destroyed) continue;
     ObjectData* cur = d;
     bool ok = true;
     for (std::size_t i = 1; i < parts.size() && ok; ++i) {
       ok = false;
       for (ObjectId c : cur->children) {
-        ObjectData* cd = data(c);
+        ObjectData* cd = s.data(c);
         if (cd && cd->name == parts[i] && cd->activeInScene && !cd->destroyed) {
           cur = cd;
           ok = true;
@@ -652,7 +681,7 @@ SceneObject Engine::find(std::string_view nameOrPath) const {
 
 std::vector<SceneObject> Engine::findAllWithTag(std::string_view tag) const {
   std::vector<SceneObject> out;
-  walk(true, [&](const ObjectData& d) {
+  walk(*state_, true, [&](const ObjectData& d) {
     if (d.tag == tag) out.push_back(SceneObject(d.id));
     return false;
   });
@@ -661,7 +690,7 @@ std::vector<SceneObject> Engine::findAllWithTag(std::string_view tag) const {
 
 SceneObject Engine::findWithTag(std::string_view tag) const {
   SceneObject found;
-  walk(true, [&](const ObjectData& d) {
+  walk(*state_, true, [&](const ObjectData& d) {
     if (d.tag != tag) return false;
     found = SceneObject(d.id);
     return true;
@@ -671,14 +700,14 @@ SceneObject Engine::findWithTag(std::string_view tag) const {
 
 std::vector<SceneObject> Engine::roots() const {
   std::vector<SceneObject> out;
-  for (ObjectId r : roots_)
-    if (data(r)) out.push_back(SceneObject(r));
+  for (ObjectId r : state_->roots)
+    if (state_->data(r)) out.push_back(SceneObject(r));
   return out;
 }
 
 std::vector<SceneObject> Engine::allObjects() const {
   std::vector<SceneObject> out;
-  walk(false, [&](const ObjectData& d) {
+  walk(*state_, false, [&](const ObjectData& d) {
     out.push_back(SceneObject(d.id));
     return false;
   });
@@ -686,46 +715,48 @@ std::vector<SceneObject> Engine::allObjects() const {
 }
 
 std::string Engine::describeObject(ObjectId id) const {
-  ObjectData* d = data(id);
+  ObjectData* d = state_->data(id);
   if (!d) return "(destroyed object)";
   return SceneObject(id).path();
 }
 
 // ---- scenes ---------------------------------------------------------------------------------------
 
-void Engine::setSceneSource(std::unique_ptr<SceneSource> source) { sceneSource_ = std::move(source); }
+void Engine::setSceneSource(std::unique_ptr<SceneSource> source) { state_->sceneSource = std::move(source); }
+SceneSource* Engine::sceneSource() const { return state_->sceneSource.get(); }
 
 void Engine::loadScene(std::string name) {
-  pendingScene_ = std::move(name);
-  hasPendingScene_ = true;
+  state_->pendingScene = std::move(name);
+  state_->hasPendingScene = true;
 }
 
-bool Engine::loadSceneNow(std::string_view name) { return performLoad(name); }
+bool Engine::loadSceneNow(std::string_view name) { return state_->performLoad(name); }
 
-void Engine::setSceneName(std::string name) { sceneName_ = std::move(name); }
+const std::string& Engine::sceneName() const { return state_->sceneName; }
+void Engine::setSceneName(std::string name) { state_->sceneName = std::move(name); }
 
-void Engine::unloadScene() {
+void EngineState::unloadScene() {
   // Freed roots stay listed until the pass ends (each erase would make this quadratic).
-  unloading_ = true;
-  for (ObjectId r : std::vector<ObjectId>(roots_)) {
+  unloading = true;
+  for (ObjectId r : std::vector<ObjectId>(roots)) {
     ObjectData* d = data(r);
     if (d && !d->keep) freeObject(r);
   }
-  unloading_ = false;
-  std::erase_if(roots_, [this](ObjectId r) { return data(r) == nullptr; });
+  unloading = false;
+  std::erase_if(roots, [this](ObjectId r) { return data(r) == nullptr; });
   flushDestroyed();
   compactLists();
 }
 
-bool Engine::performLoad(std::string_view name) {
-  if (!sceneSource_) {
+bool EngineState::performLoad(std::string_view name) {
+  if (!sceneSource) {
     log::error("scene " + std::string(name) + ": no scene source");
     return false;
   }
   std::string error;
   std::unique_ptr<PreparedScene> prepared;
   try {
-    prepared = sceneSource_->prepare(name, error);
+    prepared = sceneSource->prepare(name, error);
   } catch (const std::exception& e) {
     error = e.what();
   }
@@ -734,22 +765,22 @@ bool Engine::performLoad(std::string_view name) {
     return false;
   }
   unloadScene();
-  sceneName_ = std::string(name);
-  time_.sceneLoadGameTime = time_.gameTime;
-  guarded("scene " + sceneName_, [&] { prepared->instantiate(*this); });
-  for (auto& s : systems_) guarded("scene loaded", [&] { s->onSceneLoaded(*this); });
+  sceneName = std::string(name);
+  engine.time_.sceneLoadGameTime = engine.time_.gameTime;
+  engine.guarded("scene " + sceneName, [&] { prepared->instantiate(engine); });
+  for (auto& s : systems) engine.guarded("scene loaded", [&] { s->onSceneLoaded(engine); });
   return true;
 }
 
 // ---- transforms -----------------------------------------------------------------------------------
 
-void Engine::markTransformChanged(ObjectData& d) {
+void EngineState::markTransformChanged(ObjectData& d) {
   d.changedBits = ~0u;
   for (ObjectId c : d.children)
     if (ObjectData* cd = data(c)) markTransformChanged(*cd);
 }
 
-bool Engine::takeTransformChanged(ObjectId id, std::uint32_t bit) {
+bool EngineState::takeTransformChanged(ObjectId id, std::uint32_t bit) {
   ObjectData* d = data(id);
   if (!d) return false;
   bool was = (d->changedBits & bit) != 0;
@@ -757,7 +788,7 @@ bool Engine::takeTransformChanged(ObjectId id, std::uint32_t bit) {
   return was;
 }
 
-void Engine::setParent(ObjectId id, ObjectId parent, bool keepWorld) {
+void EngineState::setParent(ObjectId id, ObjectId parent, bool keepWorld) {
   ObjectData& d = checked(id);
   if (!parent.isNull()) {
     checked(parent);

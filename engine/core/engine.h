@@ -25,7 +25,6 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -38,6 +37,7 @@ namespace engine {
 
 class KvStore;
 class Scheduler;
+struct EngineState;
 
 // A module that takes part in the frame (physics, tweens, rendering, audio ...).
 class System {
@@ -123,7 +123,7 @@ class Engine {
   std::vector<SceneObject> roots() const;
   // Every object in scene order (depth first), active or not, dormant excluded.
   std::vector<SceneObject> allObjects() const;
-  std::size_t objectCount() const { return liveObjects_; }
+  std::size_t objectCount() const;
 
   // ---- Components (SceneObject::add and friends end here) ----------------------------------
   Component* addComponent(ObjectId object, std::unique_ptr<Component> component);
@@ -132,25 +132,26 @@ class Engine {
 
   // ---- Scenes -----------------------------------------------------------------------------
   void setSceneSource(std::unique_ptr<SceneSource> source);
-  SceneSource* sceneSource() const { return sceneSource_.get(); }
+  SceneSource* sceneSource() const;
   // Loads at the end of this frame; a scene that fails to load logs one line and the current one
   // stays.
   void loadScene(std::string name);
   // Loads now (between frames): false and one log line on failure.
   bool loadSceneNow(std::string_view name);
-  const std::string& sceneName() const { return sceneName_; }
+  const std::string& sceneName() const;
   // Names the scene in play without loading one (tests that build objects by hand).
   void setSceneName(std::string name);
 
-  // ---- Systems, store, input --------------------------------------------------------------
+  // ---- Systems, store, scheduler ----------------------------------------------------------
   void addSystem(std::unique_ptr<System> system);
+  // The engine's system of type S; nullptr when it has none. Transient.
   template <class S>
   S* system() const {
-    auto it = systemsByType_.find(std::type_index(typeid(S)));
-    return it == systemsByType_.end() ? nullptr : static_cast<S*>(it->second);
+    return static_cast<S*>(systemOfType(std::type_index(typeid(S))));
   }
-  KvStore& store() { return *store_; }
-  Scheduler& scheduler() { return *scheduler_; }
+  KvStore& store();
+  // The timed sequences and delayed calls (engine/core/scheduler.h).
+  Scheduler& scheduler();
 
   // Runs f, logging one line ("<what>: <error>") if it throws. Returns false when it threw.
   template <class F>
@@ -185,88 +186,18 @@ class Engine {
   }
   void reportError(std::string_view what, std::string_view message);
   void reportComponentError(const TypeInfo& type, ObjectId object, const char* callback, std::string_view message);
-
-  // ---- Internals used by SceneObject and modules -------------------------------------------
-  struct ObjectData;
-  ObjectData* data(ObjectId id) const;       // nullptr when gone
-  ObjectData& checked(ObjectId id) const;     // raises EngineError when gone
-  // Bit per consumer that wants to know a transform changed (physics, rendering). Set on every
-  // change of the object or an ancestor; a consumer clears its own bit.
-  static constexpr std::uint32_t kTransformChangedPhysics = 1u;
-  static constexpr std::uint32_t kTransformChangedRender = 2u;
-  bool takeTransformChanged(ObjectId id, std::uint32_t bit);
-  // Sorting key of an object for pointer picking and drawing (set by rendering); higher wins.
-  void setActive(ObjectId id, bool active);
-  void setParent(ObjectId id, ObjectId parent, bool keepWorld);
-  void markTransformChanged(ObjectData& d);
-  void setComponentEnabled(Component& c, bool enabled);
-  std::string describeObject(ObjectId id) const;  // "path" for log lines
+  std::string describeObject(ObjectId id) const;  // the object's path, for log lines
 
  private:
-  friend class SceneObject;
-  struct Slot {
-    std::uint32_t generation = 1;
-    std::unique_ptr<ObjectData> data;
-  };
-  struct ComponentSlot {
-    std::uint32_t generation = 1;
-    Component* component = nullptr;
-  };
-
-  ObjectId allocate(std::string name, ObjectId parent, bool dormant);
-  void propagateActive(ObjectId id, bool parentActive);
-  void activateComponent(Component& c);
-  void deactivateComponent(Component& c);
-  void listBehaviour(Behaviour& b);
-  void unlistBehaviour(Behaviour& b);
-  void compactLists();
-  void runFirstFrames();
-  void markDestroyed(ObjectId id);
-  void freeObject(ObjectId id);  // callbacks, then frees the tree
-  void flushDestroyed();
-  void unloadScene();
-  bool performLoad(std::string_view name);
-  void detach(ObjectData& d);
-  void attach(ObjectData& d, ObjectId parent, int index);
-  void collectTree(ObjectId id, std::vector<ObjectId>& out) const;
-  template <class Visit>
-  void walk(bool activeOnly, Visit&& visit) const;
-  SceneObject copyTree(ObjectId original, ObjectId parent, RemapTable& table, std::vector<ObjectId>& made);
+  // The object storage, the lists the frame walks, the scene in play and the systems live in
+  // EngineState (engine/core/engine_internal.h), which engine modules reach with internals().
+  friend struct EngineState;
+  System* systemOfType(std::type_index type) const;
 
   EngineOptions options_;
-  std::uint32_t firstGeneration_;  // generation of a fresh slot (see nextGenerationBase)
   Time time_;
-  double physicsBank_ = 0;
   bool quitRequested_ = false;
-
-  std::vector<Slot> slots_;
-  std::vector<std::uint32_t> freeSlots_;
-  std::vector<ComponentSlot> componentSlots_;
-  std::vector<std::uint32_t> freeComponentSlots_;
-  std::vector<ObjectId> roots_;
-  std::size_t liveObjects_ = 0;
-
-  std::vector<Behaviour*> live_;       // behaviours taking part in frames (null = removed)
-  // Enabled, onFirstFrame not yet run. Ids, so one destroyed before its first frame needs no
-  // search of the queue: it reads as gone.
-  std::vector<ComponentId> startQueue_;
-  bool liveHoles_ = false;
-  // Set while step() walks live_ by index: a scene loaded now from a callback leaves holes that
-  // the end of the frame compacts, so the walk's indices stay right.
-  bool walkingLive_ = false;
-  std::vector<ObjectId> destroyQueue_;
-  std::vector<Component*> removeQueue_;
-
-  std::unique_ptr<SceneSource> sceneSource_;
-  std::string sceneName_;
-  std::string pendingScene_;
-  bool hasPendingScene_ = false;
-  bool unloading_ = false;  // roots are dropped from roots_ in one pass after a bulk unload
-
-  std::vector<std::unique_ptr<System>> systems_;
-  std::unordered_map<std::type_index, System*> systemsByType_;
-  std::unique_ptr<KvStore> store_;
-  std::unique_ptr<Scheduler> scheduler_;
+  std::unique_ptr<EngineState> state_;
   Engine* previous_ = nullptr;
 };
 

@@ -2,19 +2,20 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
-#include "engine/core/object_data.h"
+#include "engine/core/engine_internal.h"
 #include "engine/core/registry.h"
 
 namespace engine {
 
 namespace {
-Engine::ObjectData& D(ObjectId id) { return Engine::current().checked(id); }
-Engine::ObjectData* P(const Engine::ObjectData& d) { return Engine::current().data(d.parent); }
+EngineState& state() { return internals(Engine::current()); }
+ObjectData& D(ObjectId id) { return state().checked(id); }
+ObjectData* P(const ObjectData& d) { return state().data(d.parent); }
 }  // namespace
 
 bool SceneObject::alive() const {
   Engine* e = Engine::currentOrNull();
-  return e && e->data(id_) != nullptr;
+  return e && internals(*e).data(id_) != nullptr;
 }
 
 const std::string& SceneObject::name() const { return D(id_).name; }
@@ -23,11 +24,11 @@ const std::string& SceneObject::tag() const { return D(id_).tag; }
 void SceneObject::setTag(std::string tag) { D(id_).tag = std::move(tag); }
 bool SceneObject::activeFlag() const { return D(id_).activeFlag; }
 bool SceneObject::activeInScene() const { return D(id_).activeInScene; }
-void SceneObject::setActive(bool active) { Engine::current().setActive(id_, active); }
+void SceneObject::setActive(bool active) { state().setActive(id_, active); }
 
 SceneObject SceneObject::parent() const { return SceneObject(D(id_).parent); }
 void SceneObject::setParent(SceneObject parent, bool keepWorld) {
-  Engine::current().setParent(id_, parent.id(), keepWorld);
+  state().setParent(id_, parent.id(), keepWorld);
 }
 int SceneObject::childCount() const { return static_cast<int>(D(id_).children.size()); }
 SceneObject SceneObject::child(int index) const {
@@ -75,7 +76,7 @@ SceneObject SceneObject::findChild(std::string_view path) const {
     if (part.empty()) continue;
     ObjectId next{};
     for (ObjectId c : D(cur).children) {
-      auto* cd = Engine::current().data(c);
+      auto* cd = state().data(c);
       if (cd && cd->name == part) {
         next = c;
         break;
@@ -128,14 +129,14 @@ void SceneObject::setPosition(Vec3 world) {
   auto& d = D(id_);
   if (auto* p = P(d)) d.localPosition = SceneObject(p->id).worldToLocal().apply(world);
   else d.localPosition = world;
-  Engine::current().markTransformChanged(d);
+  state().markTransformChanged(d);
 }
 
 Vec3 SceneObject::localPosition() const { return D(id_).localPosition; }
 void SceneObject::setLocalPosition(Vec3 local) {
   auto& d = D(id_);
   d.localPosition = local;
-  Engine::current().markTransformChanged(d);
+  state().markTransformChanged(d);
 }
 
 void SceneObject::translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
@@ -151,7 +152,7 @@ void SceneObject::setRotation(const Quat& world) {
   if (auto* p = P(d)) d.localRotation = SceneObject(p->id).rotation().inverse() * world;
   else d.localRotation = world;
   d.localEuler = d.localRotation.toEuler();
-  Engine::current().markTransformChanged(d);
+  state().markTransformChanged(d);
 }
 
 Vec3 SceneObject::rotationDegrees() const {
@@ -175,14 +176,14 @@ void SceneObject::setLocalRotationDegrees(Vec3 degrees) {
   auto& d = D(id_);
   d.localEuler = degrees;
   d.localRotation = Quat::fromEuler(degrees);
-  Engine::current().markTransformChanged(d);
+  state().markTransformChanged(d);
 }
 
 Vec3 SceneObject::localScale() const { return D(id_).localScale; }
 void SceneObject::setLocalScale(Vec3 scale) {
   auto& d = D(id_);
   d.localScale = scale;
-  Engine::current().markTransformChanged(d);
+  state().markTransformChanged(d);
 }
 
 Vec3 SceneObject::worldScale() const {
@@ -196,6 +197,9 @@ std::vector<Component*> SceneObject::components() const {
   for (auto& c : D(id_).components) out.push_back(c.get());
   return out;
 }
+
+std::span<const std::unique_ptr<Component>> SceneObject::componentList() const { return D(id_).components; }
+std::span<const ObjectId> SceneObject::childList() const { return D(id_).children; }
 
 int SceneObject::callByName(std::string_view method) const { return engine::callByName(*this, method, MethodArg{}); }
 int SceneObject::callByName(std::string_view method, int arg) const {

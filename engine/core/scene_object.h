@@ -3,6 +3,7 @@
 // to a destroyed object reads as absent (alive() is false, it compares false as a bool) and any
 // other use raises EngineError. All calls go to the current Engine (main thread only).
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,6 +104,11 @@ class SceneObject {
   int callByName(std::string_view method, int arg) const;
 
  private:
+  // Transient views for the component templates above (scene_object_impl.h): the object's
+  // components and children as they stand now. Raise EngineError when the object is gone.
+  std::span<const std::unique_ptr<Component>> componentList() const;
+  std::span<const ObjectId> childList() const;
+
   ObjectId id_{};
 };
 

@@ -1,6 +1,5 @@
 #pragma once
 // Template parts of SceneObject; included at the end of engine.h.
-#include "engine/core/object_data.h"
 
 namespace engine {
 
@@ -15,8 +14,7 @@ Ref<T> SceneObject::add() {
 
 template <class T>
 Ref<T> SceneObject::get() const {
-  auto& d = Engine::current().checked(id_);
-  for (auto& c : d.components)
+  for (auto& c : componentList())
     if (auto* t = dynamic_cast<T*>(c.get())) return Ref<T>(t);
   return Ref<T>{};
 }
@@ -24,18 +22,16 @@ Ref<T> SceneObject::get() const {
 template <class T>
 std::vector<Ref<T>> SceneObject::getAll() const {
   std::vector<Ref<T>> out;
-  auto& d = Engine::current().checked(id_);
-  for (auto& c : d.components)
+  for (auto& c : componentList())
     if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(Ref<T>(t));
   return out;
 }
 
 template <class T>
 Ref<T> SceneObject::getInChildren(bool includeInactive) const {
-  auto& d = Engine::current().checked(id_);
-  if (!includeInactive && !d.activeInScene) return {};
+  if (!includeInactive && !activeInScene()) return {};
   if (auto r = get<T>()) return r;
-  for (ObjectId c : d.children)
+  for (ObjectId c : childList())
     if (auto r = SceneObject(c).getInChildren<T>(includeInactive)) return r;
   return {};
 }
@@ -43,10 +39,9 @@ Ref<T> SceneObject::getInChildren(bool includeInactive) const {
 template <class T>
 std::vector<Ref<T>> SceneObject::getAllInChildren(bool includeInactive) const {
   std::vector<Ref<T>> out;
-  auto& d = Engine::current().checked(id_);
-  if (!includeInactive && !d.activeInScene) return out;
+  if (!includeInactive && !activeInScene()) return out;
   for (auto& r : getAll<T>()) out.push_back(r);
-  for (ObjectId c : d.children)
+  for (ObjectId c : childList())
     for (auto& r : SceneObject(c).getAllInChildren<T>(includeInactive)) out.push_back(r);
   return out;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/object_data.h"
+#include "engine/core/engine_internal.h"
 #include "engine/input/input.h"
 #include "engine/physics/body2d.h"
 #include "engine/physics/box_collider.h"
@@ -107,7 +107,7 @@ void Physics::removeCollider(BoxCollider& collider) {
   if (ending.empty()) return;
 
   // Only the collider going away (its object stays active): its own behaviours hear of it too.
-  const Engine::ObjectData* d = engine_.data(own);
+  const ObjectData* d = internals(engine_).data(own);
   const bool ownSide = d && d->activeInScene;
   for (std::uint32_t id : ending) {
     const ContactPair p = pairs_.pair(id);
@@ -247,7 +247,7 @@ void Physics::deliverPair(std::uint32_t pairId, Phase phase) {
 }
 
 void Physics::deliver(ObjectId to, ComponentId other, Phase phase) {
-  const Engine::ObjectData* d = engine_.data(to);
+  const ObjectData* d = internals(engine_).data(to);
   if (!d || !d->activeInScene) return;
   BehaviourIds ids;
   for (const auto& c : d->components)

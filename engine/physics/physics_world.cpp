@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
-#include "engine/core/object_data.h"
+#include "engine/core/engine_internal.h"
 #include "engine/physics/body2d.h"
 #include "engine/physics/box_collider.h"
 #include "engine/platform/log.h"
@@ -14,6 +14,11 @@
 namespace engine {
 
 namespace {
+
+// Whether the object's transform changed since physics last asked; asking clears physics' mark.
+bool takeMoved(Engine& engine, ObjectId object) {
+  return internals(engine).takeTransformChanged(object, EngineState::kTransformChangedPhysics);
+}
 
 // A slot of `items`: a freed one when there is one, else a new one at the end.
 template <class T>
@@ -388,7 +393,7 @@ void PhysicsWorld::sync(std::uint32_t stamp, std::vector<std::uint32_t>& moved) 
 
   // Only objects whose transform changed since the physics last looked cost more than a check.
   for (std::uint32_t slot = 0; slot < bodies_.size(); ++slot) {
-    if (!bodies_[slot].used || !engine_.takeTransformChanged(bodies_[slot].object, Engine::kTransformChangedPhysics))
+    if (!bodies_[slot].used || !takeMoved(engine_, bodies_[slot].object))
       continue;
     teleport(slot);
     for (std::uint32_t c : bodies_[slot].colliders) {
@@ -442,7 +447,7 @@ void PhysicsWorld::readBack(std::uint32_t stamp, std::vector<std::uint32_t>& mov
       e.z = angle * kRadToDeg;
       g.setRotationDegrees(e);
     }
-    engine_.takeTransformChanged(bd.object, Engine::kTransformChangedPhysics);
+    takeMoved(engine_, bd.object);
     bd.x = p.x;
     bd.y = p.y;
     bd.angle = angle;
@@ -450,12 +455,12 @@ void PhysicsWorld::readBack(std::uint32_t stamp, std::vector<std::uint32_t>& mov
       refresh(c, false);
       markMoved(c, stamp, moved);
     }
-    if (const auto* d = engine_.data(bd.object); d && !d->children.empty()) movedParents = true;
+    if (const auto* d = internals(engine_).data(bd.object); d && !d->children.empty()) movedParents = true;
   }
   if (!movedParents) return;
   // Colliders below a simulated object moved with it: bring them along in this same step.
   for (std::uint32_t slot = 0; slot < bodies_.size(); ++slot) {
-    if (!bodies_[slot].used || !engine_.takeTransformChanged(bodies_[slot].object, Engine::kTransformChangedPhysics))
+    if (!bodies_[slot].used || !takeMoved(engine_, bodies_[slot].object))
       continue;
     teleport(slot);
     for (std::uint32_t c : bodies_[slot].colliders) {

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "engine/core/object_data.h"
+#include "engine/core/engine_internal.h"
 #include "engine/render/camera.h"
 #include "engine/platform/log.h"
 #include "engine/render/mesh_renderer.h"
@@ -100,7 +100,7 @@ void RenderSystem::compactDrawables() {
 std::size_t RenderSystem::drawableCount() const { return drawableSlots_.size(); }
 
 SortKey RenderSystem::sortKeyOf(ObjectId id) const {
-  Engine::ObjectData* d = engine_ ? engine_->data(id) : nullptr;
+  ObjectData* d = engine_ ? internals(*engine_).data(id) : nullptr;
   if (!d) return {};
   for (auto& c : d->components) {
     if (auto* s = dynamic_cast<SpriteRenderer*>(c.get())) return {s->sortingLayer, s->order};
@@ -133,7 +133,7 @@ void indexScene(const Engine& engine, std::unordered_map<ObjectId, int>& out) {
   while (!stack.empty()) {
     ObjectId id = stack.back();
     stack.pop_back();
-    Engine::ObjectData* d = engine.data(id);
+    ObjectData* d = internals(engine).data(id);
     if (!d) continue;
     out[id] = next++;
     for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) stack.push_back(*it);
@@ -179,7 +179,7 @@ void RenderSystem::renderInto(Target& t) {
     SDL_RenderFillRect(r, &area);
   }
   for (Camera* cam : cameras) {
-    if (!cam->isLive() || engine_->data(cam->objectId()) == nullptr) continue;
+    if (!cam->isLive() || internals(*engine_).data(cam->objectId()) == nullptr) continue;
     // The viewport in output pixels (SDL's y runs down); it may run past the picture's edges.
     const Rect vp = cam->viewport;
     const float vx = area.x + vp.x * area.w;

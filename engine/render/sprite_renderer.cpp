@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/engine_internal.h"
 #include "engine/core/registry_impl.h"
 #include "engine/render/appearance_providers.h"
 
@@ -57,7 +58,7 @@ namespace {
 const int kSpriteAppearance = addAppearanceProvider(
     [](ObjectId id, Appearance& out) {
       Engine* e = Engine::currentOrNull();
-      if (!e || !e->data(id)) return false;
+      if (!e || !internals(*e).data(id)) return false;
       Ref<SpriteRenderer> sr = SceneObject(id).get<SpriteRenderer>();
       if (!sr) return false;
       out.sprite = sr->enabled() && sr->sprite ? sr->sprite->name : std::string("-");

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/core/object_data.h"
+#include "engine/core/engine_internal.h"
 
 namespace engine::scene_detail {
 
@@ -12,7 +12,7 @@ ENGINE_SYSTEM(PrefabCache, 1000)
 
 SceneObject PrefabCache::find(const Engine& engine, const std::string& key) const {
   auto it = templates_.find(key);
-  if (it == templates_.end() || !engine.data(it->second)) return {};
+  if (it == templates_.end() || !internals(engine).data(it->second)) return {};
   return SceneObject(it->second);
 }
 

@@ -1,6 +1,6 @@
 #include "engine/scene/scene_plan.h"
 
-#include "engine/core/object_data.h"
+#include "engine/core/engine_internal.h"
 #include "engine/scene/prefab_cache.h"
 
 namespace engine::scene_detail {
@@ -25,7 +25,7 @@ namespace {
 
 void buildNode(Engine& engine, PlanNode& node, SceneObject parent) {
   SceneObject object = engine.createDormant(node.name, parent);
-  Engine::ObjectData& d = *engine.data(object.id());
+  ObjectData& d = *internals(engine).data(object.id());
   d.tag = node.tag;
   d.activeFlag = node.active;
   d.localPosition = node.position;
@@ -75,7 +75,7 @@ SceneObject buildPlans(Engine& engine, PlanSet& set, bool wakeMain) {
   if (wakeMain)
     for (auto& root : main.roots)
       // An earlier root's onCreate may have destroyed a later one.
-      if (engine.data(root->built)) engine.wake(SceneObject(root->built));
+      if (internals(engine).data(root->built)) engine.wake(SceneObject(root->built));
   return main.roots.empty() ? SceneObject{} : SceneObject(main.roots.front()->built);
 }
 

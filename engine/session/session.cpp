@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/core/object_data.h"
+#include "engine/core/engine_internal.h"
 #include "engine/render/camera.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
@@ -222,7 +222,7 @@ SceneObject Session::findObject(std::string_view text, std::string* error, bool 
         const bool isPath = ref->name.find('/') != std::string::npos;
         const std::string_view wanted = isPath ? trimSlash(ref->name) : std::string_view(ref->name);
         for (SceneObject g : engine_->allObjects()) {
-          const Engine::ObjectData* d = engine_->data(g.id());
+          const ObjectData* d = internals(*engine_).data(g.id());
           if (!d || d->destroyed || d->dormant) continue;
           if (isPath ? g.path() == wanted : d->name == wanted) return g;
         }

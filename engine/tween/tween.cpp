@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
-#include "engine/core/object_data.h"
+#include "engine/core/engine_internal.h"
 #include "engine/core/registry.h"
 #include "engine/platform/log.h"
 
@@ -165,7 +165,7 @@ TweenSystem& tweenSystem(Engine& e) {
 }
 
 TweenId TweenSystem::start(Engine& e, SceneObject object, TweenRequest&& q) {
-  e.checked(object.id());  // an empty or destroyed object raises, as every use of one does
+  internals(e).checked(object.id());  // an empty or destroyed object raises, as every use of one does
 
   std::uint32_t slot;
   if (!freeSlots_.empty()) {
@@ -389,7 +389,7 @@ bool TweenSystem::tick(Engine& e, Record& r) {
   const double now = clockOf(e, r.realTime);
   const double dt = now - r.clockMark;
   r.clockMark = now;
-  const Engine::ObjectData* d = e.data(r.object);
+  const ObjectData* d = internals(e).data(r.object);
   if (!d) {  // freed without notice (should not happen: onObjectFreed stops its tweens)
     kill(r);
     return false;

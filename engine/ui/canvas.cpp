@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/core/engine_internal.h"
 #include "engine/core/registry_impl.h"
 #include "engine/input/input.h"
 #include "engine/ui/event_system.h"
@@ -19,7 +20,7 @@ Canvas* rootCanvasOf(SceneObject object) {
   Canvas* found = nullptr;
   Engine& e = Engine::current();
   for (ObjectId id = object.id(); !id.isNull();) {
-    Engine::ObjectData* d = e.data(id);
+    ObjectData* d = internals(e).data(id);
     if (!d) break;
     if (auto* c = ui_detail::enabledComponentOn<Canvas>(id)) found = c;
     id = d->parent;
@@ -34,10 +35,10 @@ Camera* Canvas::renderCamera() const {
 
 bool Canvas::isRootCanvas() const {
   Engine& e = Engine::current();
-  Engine::ObjectData* d = e.data(objectId());
+  ObjectData* d = internals(e).data(objectId());
   if (!d) return false;
   for (ObjectId id = d->parent; !id.isNull();) {
-    Engine::ObjectData* p = e.data(id);
+    ObjectData* p = internals(e).data(id);
     if (!p) break;
     if (ui_detail::enabledComponentOn<Canvas>(id)) return false;
     id = p->parent;

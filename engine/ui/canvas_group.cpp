@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/engine_internal.h"
 #include "engine/core/registry_impl.h"
 
 namespace engine {
@@ -25,7 +26,7 @@ GroupState groupStateOf(SceneObject object) {
   std::vector<const CanvasGroup*> chain;
   Engine& e = Engine::current();
   for (ObjectId id = object.id(); !id.isNull();) {
-    Engine::ObjectData* d = e.data(id);
+    ObjectData* d = internals(e).data(id);
     if (!d) break;
     bool stop = false;
     for (auto& c : d->components)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/engine_internal.h"
 #include "engine/render/appearance_providers.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
@@ -20,7 +21,7 @@ namespace {
 const int kImageAppearance = addAppearanceProvider(
     [](ObjectId id, Appearance& out) {
       Engine* e = Engine::currentOrNull();
-      if (!e || !e->data(id)) return false;
+      if (!e || !internals(*e).data(id)) return false;
       auto* image = ui_detail::componentOn<Image>(id);
       if (!image) return false;
       out.sprite = image->enabled() ? image->spriteName() : std::string("-");
@@ -89,10 +90,10 @@ void EventSystem::addSelectable(Selectable* s) { enlist(selectables_, s->id()); 
 void EventSystem::removeSelectable(Selectable* s) { unlist(selectables_, s->id()); }
 
 void EventSystem::layoutBelow(ObjectId parent, const Rect& parentRect) {
-  Engine::ObjectData* d = engine_->data(parent);
+  ObjectData* d = internals(*engine_).data(parent);
   if (!d) return;
   for (ObjectId child : d->children) {
-    Engine::ObjectData* cd = engine_->data(child);
+    ObjectData* cd = internals(*engine_).data(child);
     if (!cd || !cd->activeInScene) continue;
     Rect childRect{0, 0, 0, 0};
     if (auto* rt = ui_detail::componentOn<UiRect>(child); rt && rt->isLive()) {
@@ -190,7 +191,7 @@ SceneObject EventSystem::pointerTargetAt(Vec2 screen) {
 Selectable* EventSystem::controlAt(SceneObject hit) const {
   Canvas* root = hit.alive() ? rootCanvasOf(hit) : nullptr;
   for (SceneObject g = hit; g.alive(); g = g.parent()) {
-    Engine::ObjectData* d = engine_->data(g.id());
+    ObjectData* d = internals(*engine_).data(g.id());
     for (auto& c : d->components)
       if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->isLive()) return s;
     if (root && g == root->object()) break;

@@ -1,6 +1,7 @@
 #include "engine/ui/graphic.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/engine_internal.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/outline.h"
@@ -102,7 +103,7 @@ void Graphic::drawInto(DrawList& list, const DrawKey& key, float groupAlpha, UiM
   const Affine toWorld = object().localToWorld();
   static thread_local std::vector<Vertex> world;
   // Outlines first, so the graphic covers their middle: the shape offset in four directions.
-  for (auto& c : Engine::current().checked(objectId()).components) {
+  for (auto& c : internals(Engine::current()).checked(objectId()).components) {
     auto* o = dynamic_cast<Outline*>(c.get());
     if (!o || !o->enabled()) continue;
     Color effect = o->effectColor;

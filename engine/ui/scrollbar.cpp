@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine_internal.h"
 #include "engine/core/registry_impl.h"
 #include "engine/ui/ui_walk.h"
 
@@ -21,7 +22,7 @@ ENGINE_REGISTER(Scrollbar)
 namespace {
 bool isInWorld(const Component& c) {
   if (c.objectId().isNull()) return false;
-  Engine::ObjectData* d = Engine::current().data(c.objectId());
+  ObjectData* d = internals(Engine::current()).data(c.objectId());
   return d && !d->dormant;
 }
 float& axis(Vec2& v, bool vertical) { return vertical ? v.y : v.x; }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/core/engine_internal.h"
 #include "engine/core/registry_impl.h"
 #include "engine/ui/named_enum.h"
 #include "engine/ui/ui_walk.h"
@@ -35,7 +36,7 @@ ENGINE_REGISTER(Slider)
 namespace {
 bool isInWorld(const Component& c) {
   if (c.objectId().isNull()) return false;
-  Engine::ObjectData* d = Engine::current().data(c.objectId());
+  ObjectData* d = internals(Engine::current()).data(c.objectId());
   return d && !d->dormant;
 }
 float& axis(Vec2& v, bool vertical) { return vertical ? v.y : v.x; }

@@ -1,5 +1,6 @@
 #include "engine/ui/toggle.h"
 
+#include "engine/core/engine_internal.h"
 #include "engine/core/registry_impl.h"
 
 namespace engine {
@@ -18,7 +19,7 @@ namespace {
 // read from scene data or built dormant.
 bool isInWorld(const Component& c) {
   if (c.objectId().isNull()) return false;
-  Engine::ObjectData* d = Engine::current().data(c.objectId());
+  ObjectData* d = internals(Engine::current()).data(c.objectId());
   return d && !d->dormant;
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_rect.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/engine_internal.h"
 #include "engine/core/registry_impl.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -88,7 +89,7 @@ Vec2 UiRect::referencePointIn(const Rect& parent) const {
 
 bool UiRect::canPlaceNow() const {
   if (objectId().isNull()) return false;  // still being read from scene data
-  Engine::ObjectData* d = Engine::current().data(objectId());
+  ObjectData* d = internals(Engine::current()).data(objectId());
   return d && !d->dormant;
 }
 

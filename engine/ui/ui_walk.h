@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
-#include "engine/core/object_data.h"
+#include "engine/core/engine_internal.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
@@ -16,7 +16,7 @@ namespace engine::ui_detail {
 // The first component of type T on the object (enabled or not); nullptr when none. Transient.
 template <class T>
 T* componentOn(ObjectId id) {
-  Engine::ObjectData* d = Engine::current().data(id);
+  ObjectData* d = internals(Engine::current()).data(id);
   if (!d) return nullptr;
   for (auto& c : d->components)
     if (auto* t = dynamic_cast<T*>(c.get())) return t;
@@ -26,7 +26,7 @@ T* componentOn(ObjectId id) {
 // The first enabled component of type T on the object; nullptr when none. Transient.
 template <class T>
 T* enabledComponentOn(ObjectId id) {
-  Engine::ObjectData* d = Engine::current().data(id);
+  ObjectData* d = internals(Engine::current()).data(id);
   if (!d) return nullptr;
   for (auto& c : d->components)
     if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled()) return t;
@@ -46,7 +46,7 @@ inline bool toLocalPoint(SceneObject g, Vec3 world, Vec2& out) {
 
 template <class F>
 void walkFrom(Engine& e, ObjectId id, GroupState state, F& visit) {
-  Engine::ObjectData* d = e.data(id);
+  ObjectData* d = internals(e).data(id);
   if (!d || !d->activeInScene || d->destroyed) return;
   Graphic* graphic = nullptr;
   bool grouped = false;

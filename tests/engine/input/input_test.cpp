@@ -125,6 +125,40 @@ TEST_F(Pointer, ScreenToWorldThroughANarrowedViewport) {
   EXPECT_NEAR(c->screenToWorld({1280, 360}, screen).x, 6.4f, 1e-4);
 }
 
+TEST_F(Pointer, ThePointerAndThePickerSeeTheWorldThroughTheMainCameraOrElseADefaultOne) {
+  Input& input = Input::of(e);
+  Vec2 picked{};
+  input.setColliderQuery([&](Vec2 world) {
+    picked = world;
+    return std::vector<ObjectId>{};
+  });
+  struct Case {
+    const char* what;
+    Vec3 cameraAt;
+    float orthographicSize;
+    bool cameraOn;
+    Vec2 world;  // at screen (740, 410)
+  };
+  const Case cases[] = {
+      {"a camera at the origin", {0, 0, -10}, 3.6f, true, {1, 0.5f}},
+      {"moved and zoomed in twice", {2, 1, -10}, 1.8f, true, {2.5f, 1.25f}},
+      {"no live camera: 100 px a unit from the centre", {2, 1, -10}, 1.8f, false, {1, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    cam.setPosition(c.cameraAt);
+    cam.get<Camera>()->orthographicSize = c.orthographicSize;
+    cam.setActive(c.cameraOn);
+    input.pointerDown({740, 410});
+    e.step(kFrame);
+    EXPECT_NEAR(input.pointerWorld().x, c.world.x, 1e-4) << c.what;
+    EXPECT_NEAR(input.pointerWorld().y, c.world.y, 1e-4) << c.what;
+    EXPECT_NEAR(picked.x, c.world.x, 1e-4) << c.what << ": the collider query gets the same point";
+    EXPECT_NEAR(picked.y, c.world.y, 1e-4) << c.what;
+    input.pointerUp({740, 410});
+    e.step(kFrame);
+  }
+}
+
 TEST_F(Pointer, BackKeyIsSeenForOneFrame) {
   Input::of(e).keyDown(Key::Back);
   e.step(kFrame);

@@ -1,0 +1,128 @@
+#pragma once
+// The engine's internals, for engine/ only: its .cpp files and the engine modules include this;
+// game code and tests go through engine.h, SceneObject and Ref. Here live the record of each
+// object, the object and component storage with its allocation, the lists the frame walks, the
+// destroy queue, the scene in play and the systems. An Engine keeps one EngineState;
+// internals(engine) reaches it (transient: do not store the reference past the engine).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+// The engine's record of one object.
+struct ObjectData {
+  ObjectId id;
+  std::string name;
+  std::string tag = "Untagged";
+  bool activeFlag = true;
+  bool activeInScene = false;
+  bool dormant = false;     // built but not woken: no callbacks, not found
+  bool destroyed = false;   // destroy() called; freed at the end of the frame
+  bool keep = false;        // kept across scene loads (roots only)
+  ObjectId parent;
+  std::vector<ObjectId> children;
+  Vec3 localPosition{};
+  Quat localRotation{};
+  Vec3 localEuler{};        // as last set, so 360 reads back as set rather than 0
+  Vec3 localScale{1, 1, 1};
+  std::uint32_t changedBits = ~0u;
+  std::vector<std::unique_ptr<Component>> components;
+};
+
+struct EngineState {
+  explicit EngineState(Engine& owner);
+  ~EngineState();
+  static EngineState& of(const Engine& e) { return *e.state_; }
+  Engine& engine;
+
+  // ---- Object and component storage -------------------------------------------------------
+  // Slot 0 is never used, so {0, 0} is null. A freed slot's generation moves on, so a handle
+  // to what it held reads as absent.
+  ObjectData* data(ObjectId id) const;    // nullptr when gone
+  ObjectData& checked(ObjectId id) const;  // raises EngineError when gone
+  Component* component(ComponentId id) const;
+  ObjectId allocate(std::string name, ObjectId parent, bool dormant);
+  void detach(ObjectData& d);
+  void attach(ObjectData& d, ObjectId parent, int index);
+  void collectTree(ObjectId id, std::vector<ObjectId>& out) const;
+  SceneObject copyTree(ObjectId original, ObjectId parent, RemapTable& table, std::vector<ObjectId>& made);
+
+  struct Slot {
+    std::uint32_t generation = 1;
+    std::unique_ptr<ObjectData> data;
+  };
+  struct ComponentSlot {
+    std::uint32_t generation = 1;
+    Component* component = nullptr;
+  };
+  std::uint32_t firstGeneration;  // generation of a fresh slot (see nextGenerationBase)
+  std::vector<Slot> slots;
+  std::vector<std::uint32_t> freeSlots;
+  std::vector<ComponentSlot> componentSlots;
+  std::vector<std::uint32_t> freeComponentSlots;
+  std::vector<ObjectId> roots;
+  std::size_t liveObjects = 0;
+
+  // ---- Activation and the component lifecycle ---------------------------------------------
+  void setActive(ObjectId id, bool active);
+  void propagateActive(ObjectId id, bool parentActive);
+  void setComponentEnabled(Component& c, bool enabled);
+  void activateComponent(Component& c);
+  void deactivateComponent(Component& c);
+  void listBehaviour(Behaviour& b);
+  void unlistBehaviour(Behaviour& b);
+  void compactLists();
+  void runFirstFrames();
+
+  std::vector<Behaviour*> live;  // behaviours taking part in frames (null = removed)
+  // Enabled, onFirstFrame not yet run. Ids, so one destroyed before its first frame needs no
+  // search of the queue: it reads as gone.
+  std::vector<ComponentId> startQueue;
+  bool liveHoles = false;
+  // Set while step() walks `live` by index: a scene loaded now from a callback leaves holes that
+  // the end of the frame compacts, so the walk's indices stay right.
+  bool walkingLive = false;
+
+  // ---- Destruction ------------------------------------------------------------------------
+  void freeObject(ObjectId id);  // callbacks, then frees the tree
+  void flushDestroyed();
+  std::vector<ObjectId> destroyQueue;
+
+  // ---- Transforms -------------------------------------------------------------------------
+  // Bit per consumer that wants to know a transform changed (physics, rendering). Set on every
+  // change of the object or an ancestor; a consumer clears its own bit.
+  static constexpr std::uint32_t kTransformChangedPhysics = 1u;
+  static constexpr std::uint32_t kTransformChangedRender = 2u;
+  bool takeTransformChanged(ObjectId id, std::uint32_t bit);
+  void markTransformChanged(ObjectData& d);
+  void setParent(ObjectId id, ObjectId parent, bool keepWorld);
+
+  // ---- Scenes -----------------------------------------------------------------------------
+  void unloadScene();
+  bool performLoad(std::string_view name);
+  std::unique_ptr<SceneSource> sceneSource;
+  std::string sceneName;
+  std::string pendingScene;
+  bool hasPendingScene = false;
+  bool unloading = false;  // roots are dropped from `roots` in one pass after a bulk unload
+
+  // ---- The frame's helpers ----------------------------------------------------------------
+  double physicsBank = 0;
+  std::vector<std::unique_ptr<System>> systems;
+  std::unordered_map<std::type_index, System*> systemsByType;
+  std::unique_ptr<KvStore> store;
+  std::unique_ptr<Scheduler> scheduler;
+};
+
+inline EngineState& internals(const Engine& engine) { return EngineState::of(engine); }
+
+}  // namespace engine
