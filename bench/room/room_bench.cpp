@@ -35,8 +35,8 @@
 #include "engine/store/kv_store.h"
 #include "engine/testing/harness.h"
 #include "game/room/level1_manager.h"
-#include "game/shell/progress_keys.h"
-#include "game/shell/scene_names.h"
+#include "game/common/progress_keys.h"
+#include "game/common/scene_names.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "engine/ui/text.h"
 #include "game/audio/sound_manager.h"
 #include "game/room/level1_manager.h"
-#include "game/room/sound_manager2.h"
-#include "game/shell/room_link.h"
+#include "game/shell/sound_manager2.h"
+#include "game/common/room_controller.h"
 
 namespace {
 
@@ -72,9 +72,9 @@ TEST(RoomSetUp, TheTerraceOpensWithTheMagnifierAtItsMarkerTheHudShownAndTheRoomM
   EXPECT_EQ(spriteName(room.HiddenCounter), "room_count_0");
   // The magnifier takes part in contacts without falling.
   expectNear(room.Magnifierbg.child(0), room.Magnifierbg.position() + engine::Vec3{0, 0.1f, 0});
-  // The loader and the HUD see the room through the shell's link.
-  ASSERT_TRUE(game::roomLink.roomExists());
-  EXPECT_EQ(game::roomLink.puzzleButton(), room.PuzzleButton);
+  // The loader and the HUD see it as the room in play.
+  ASSERT_TRUE(game::RoomController::InPlay == game::Level1Manager::Instance);
+  EXPECT_EQ(game::RoomController::InPlay->portraitButton(), room.PuzzleButton);
   EXPECT_EQ(room.PuzzleButton, panel.child(3));
 }
 

@@ -15,7 +15,7 @@
 #include "game/fx/words_genrator.h"
 #include "game/room/drage.h"
 #include "game/room/level1_manager.h"
-#include "game/room/sound_manager2.h"
+#include "game/shell/sound_manager2.h"
 
 namespace {
 

@@ -5,11 +5,12 @@
 #include <limits>
 
 #include "engine/anim/animation.h"
+#include "engine/core/registry_impl.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/store/kv_store.h"
 #include "engine/testing/harness.h"
-#include "game/room/sound_manager2.h"
-#include "game/shell/room_link.h"
+#include "game/shell/sound_manager2.h"
+#include "game/common/room_controller.h"
 #include "tests/game/shell/fixture_content.h"
 
 namespace {
@@ -47,16 +48,18 @@ TEST(SoundManager2, TimerShowsHoursMinutesAndWholeSecondsWithoutDays) {
 }
 
 // The room controller as the HUD sees it: present, and whether a scene change has started.
-bool gRoomLoading = false;
+class StandInRoom : public game::RoomController {
+  ENGINE_COMPONENT(StandInRoom)
+  bool changing = false;
+  engine::SceneObject portraitButton() const override { return {}; }
+  bool isChangingScene() const override { return changing; }
+};
+void StandInRoom::describe(engine::TypeBuilder<StandInRoom>&) {}
+ENGINE_REGISTER(StandInRoom)
 
 class SoundManager2Test : public ::testing::Test {
  protected:
-  // The room library fills the link in when it loads; a test's stand-in must not outlive the test.
-  void TearDown() override { game::roomLink = savedLink_; }
   engine::testing::Harness h{{.contentDir = content().dir()}};
-
- private:
-  game::RoomLink savedLink_ = game::roomLink;
 };
 
 TEST_F(SoundManager2Test, HomeOverwritesTheCarriedTimeAndTheRoomTimerStartsFromIt) {
@@ -70,9 +73,8 @@ TEST_F(SoundManager2Test, HomeOverwritesTheCarriedTimeAndTheRoomTimerStartsFromI
   h.frames(1);
   EXPECT_FALSE(hud->TotalTime.activeFlag()) << "the home screen hides the totals";
 
-  game::roomLink = {[] { return true; }, [] { return engine::SceneObject{}; }, [] { return gRoomLoading; }};
-  gRoomLoading = false;
   ASSERT_TRUE(h.loadScene("Terrace"));
+  const engine::Ref<StandInRoom> room = engine::createObject("Room").add<StandInRoom>();
   EXPECT_EQ(engine::findAllOfType<SoundManager2>(true).size(), 1u) << "the room's copy removed itself";
   EXPECT_TRUE(SoundManager2::Instance == hud);
   h.advance(1.05);
@@ -82,7 +84,7 @@ TEST_F(SoundManager2Test, HomeOverwritesTheCarriedTimeAndTheRoomTimerStartsFromI
   EXPECT_NEAR(h.store().getFloat("s"), 2.0f, 0.02f) << "a room leaves the carried time alone";
 
   // Once a navigation button has started a change the timer stands still.
-  gRoomLoading = true;
+  room->changing = true;
   h.advance(3);
   EXPECT_EQ(hud->TimeText->getText(), "00:00:03");
 }

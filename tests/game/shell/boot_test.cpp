@@ -9,7 +9,7 @@
 #include "engine/store/kv_store.h"
 #include "engine/testing/harness.h"
 #include "game/audio/sound_manager.h"
-#include "game/room/sound_manager2.h"
+#include "game/shell/sound_manager2.h"
 #include "tests/game/shell/fixture_content.h"
 
 namespace {

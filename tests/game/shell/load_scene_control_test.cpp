@@ -8,7 +8,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "game/shell/load_scene_control.h"
-#include "game/shell/room_link.h"
+#include "game/common/room_controller.h"
 #include "tests/game/shell/fixture_content.h"
 
 namespace {
@@ -44,15 +44,20 @@ FixtureContent& content() {
   return fixture;
 }
 
+// The room controller as the loader sees it: its portrait button.
+class StandInRoom : public game::RoomController {
+  ENGINE_COMPONENT(StandInRoom)
+  engine::SceneObject button;
+  engine::SceneObject portraitButton() const override { return button; }
+  bool isChangingScene() const override { return false; }
+};
+void StandInRoom::describe(engine::TypeBuilder<StandInRoom>&) {}
+ENGINE_REGISTER(StandInRoom)
+
 class LoadSceneControlTest : public ::testing::Test {
  protected:
-  // The room library fills the link in when it loads; a test's stand-in must not outlive the test.
-  void TearDown() override { game::roomLink = savedLink_; }
   engine::Ref<LoadSceneControl> loaderIn() { return h.find("Loader").get<LoadSceneControl>(); }
   engine::testing::Harness h{{.contentDir = content().dir()}};
-
- private:
-  game::RoomLink savedLink_ = game::roomLink;
 };
 
 TEST_F(LoadSceneControlTest, ChangesSceneAfterExactlyDelayTimeEvenFromAPausedRoom) {
@@ -73,10 +78,9 @@ TEST_F(LoadSceneControlTest, ChangesSceneAfterExactlyDelayTimeEvenFromAPausedRoo
 }
 
 TEST_F(LoadSceneControlTest, HidesTheRoomControllersPortraitButton) {
-  static engine::SceneObject puzzleButton;
   ASSERT_TRUE(h.loadSceneText(fixtureScene(std::string(kDialogueCanvas) + ", " + loader()), "Kitchen"));
-  puzzleButton = h.find("DialogueCanvas/PuzzleButton");
-  game::roomLink = {[] { return true; }, [] { return puzzleButton; }, [] { return false; }};
+  const engine::SceneObject puzzleButton = h.find("DialogueCanvas/PuzzleButton");
+  engine::createObject("Room").add<StandInRoom>()->button = puzzleButton;
   h.frames(1);
   loaderIn()->LoadScene("Target");
   EXPECT_FALSE(puzzleButton.activeFlag());
