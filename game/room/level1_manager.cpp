@@ -3,21 +3,22 @@
 // level1_manager_portrait.cpp.
 #include "game/room/level1_manager.h"
 
-#include <nlohmann/json.hpp>
 #include <unordered_map>
 
 #include "engine/core/engine.h"
 #include "engine/core/registry_impl.h"
+#include "engine/physics/body2d.h"
 #include "engine/platform/log.h"
 #include "engine/store/kv_store.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "game/audio/sound_manager.h"
-#include "game/room/sound_manager2.h"
-#include "game/shell/object_lookup.h"
-#include "game/shell/progress_keys.h"
-#include "game/shell/scene_names.h"
+#include "game/common/ad_service_types.h"
+#include "game/common/object_lookup.h"
+#include "game/common/progress_keys.h"
+#include "game/common/scene_names.h"
+#include "game/shell/sound_manager2.h"
 
 namespace game {
 
@@ -159,36 +160,11 @@ ENGINE_REGISTER(Level1Manager)
 
 namespace {
 
-// Sets one plain value of a component through its describe() table: the room library reaches
-// the physics body by its type name, so it needs no physics headers.
-class ValueOnlyContext : public LoadContext {
- public:
-  void error(const std::string& expected) override { log::error("Level1Manager: expected " + expected); }
-  void deferObject(const nlohmann::json&, std::function<void(SceneObject)>) override {}
-  void deferComponent(const nlohmann::json&, std::string, std::function<bool(Component*)>) override {}
-};
-
-Component* componentNamed(SceneObject object, std::string_view typeName) {
-  for (Component* c : object.components())
-    if (c->type().name == typeName) return c;
-  return nullptr;
-}
-
-// A weightless 2D body on `object`, added when it has none; false when this program has no
-// physics.
-bool makeWeightlessBody(SceneObject object) {
-  Component* body = componentNamed(object, "Body2D");
-  if (!body) {
-    const TypeInfo* type = Registry::instance().find("Body2D");
-    if (!type || !type->create) {
-      log::error("Level1Manager: no 2D bodies in this program; the magnifier takes no part in contacts");
-      return false;
-    }
-    body = Engine::current().addComponent(object.id(), type->create());
-  }
-  ValueOnlyContext ctx;
-  body->type().findField("gravityScale")->load(*body, nlohmann::json(0.0), ctx);
-  return true;
+// A weightless 2D body on `object`, added when it has none.
+void makeWeightlessBody(SceneObject object) {
+  Ref<Body2D> body = object.get<Body2D>();
+  if (!body) body = object.add<Body2D>();
+  body->setGravityScale(0);
 }
 
 // The characters of a UTF-8 line, one entry each, so "’" and "…" count once.
@@ -209,8 +185,9 @@ std::vector<std::string> charactersOf(const std::string& line) {
 // ---- Creation and set-up -----------------------------------------------------------------
 
 void Level1Manager::onCreate() {
+  RoomController::onCreate();
   Instance = Ref<Level1Manager>(this);
-  loadCtrl = findFirstOfTypeName("LoadSceneControl");
+  loadCtrl = findFirstOfType<LoadSceneControl>();
   if (SoundManager::Instance.alive() && SoundManager::Instance->bgSound) SoundManager::Instance->bgSound->stop();
   Circles.clear();
   FlowEffect = Grid.child(0);
@@ -258,8 +235,7 @@ void Level1Manager::onFirstFrame() {
   // 10.
   Loading = false;
   // 11. The banner, only when an ad service exists.
-  if (Ref<Component> ads = findFirstOfTypeName("AdsService"))
-    Engine::current().guarded("Level1Manager: ShowBannerAd", [&] { callMethod(*ads, "ShowBannerAd"); });
+  callFirstOfType(kAdsServiceType, "ShowBannerAd");
   // 12.
   panel.child(0).setActive(true);
   panel.child(1).setActive(true);
@@ -363,7 +339,7 @@ void Level1Manager::changeScene(const std::string& target) {
     log::error("Level1Manager: no scene loader in \"" + sceneName + "\"; cannot change to \"" + target + "\"");
     return;
   }
-  callMethod(*loadCtrl, "LoadScene", target);
+  loadCtrl->LoadScene(target);
 }
 
 void Level1Manager::ToBedRoom() { changeScene("BedRoom"); }

@@ -6,16 +6,20 @@
 // dust, the portrait search, decoration) are operations of this same class, added by their own
 // files beside this one; the fields they use are all declared here already.
 //
-// Other parts of the game are reached without linking them: the scene loader
-// (`LoadSceneControl`) and the ad service (`AdsService`) by their registered type names, called by
-// method name; the HUD (SoundManager2) and the sound cues (SoundManager) through their Instance,
-// and only when they exist.
+// The parts of the game below the room are reached as types: the scene loader
+// (`LoadSceneControl`, found when the room is created), the HUD (SoundManager2), the sound cues
+// (SoundManager) and the word pop-ups (WordsGenrator) through their Instance, only when they
+// exist, and the presentation helpers on the objects that carry them. The parts above it, the ad
+// service (`AdsService`) and the second-stage controller (`Level2Manager`), are reached by their
+// registered type names and called by method name, and skipped while absent. As RoomController it
+// answers the scene loader and the HUD about the room in play.
 //
 // The scene must provide "DialogueCanvas" (children 0 and 1: shown at start; child 2 the dialogue
 // box with the three labels on its children 2, 3 and 4; child 3 the portrait button),
 // "nextLevelButton", "shaddedParts" (32 children), `Grid` with a child 0 and `Magnifierbg` with a
 // child 0. Main thread only.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/anim/particle_emitter.h"
@@ -27,10 +31,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/common/room_controller.h"
+#include "game/shell/load_scene_control.h"
 
 namespace game {
 
-class Level1Manager : public engine::Behaviour {
+class Level1Manager : public RoomController {
   ENGINE_COMPONENT(Level1Manager)
   // The controller of the room in play; reads as absent once its scene is gone.
   static inline engine::Ref<Level1Manager> Instance;
@@ -39,7 +45,7 @@ class Level1Manager : public engine::Behaviour {
   engine::SceneObject Magnifierbg;     // scene: magnifier holder; child 0 is the magnifier
   engine::SceneObject MagnifierbgPos;  // scene: where the holder comes to rest (world)
   engine::Ref<engine::Text> DialogueText, DialogueText2, DialogueText3;  // the dialogue labels
-  engine::Ref<engine::Component> loadCtrl;  // the scene's first LoadSceneControl, found when created
+  engine::Ref<LoadSceneControl> loadCtrl;  // the scene's first loader, found when created
   engine::SceneObject NextButtonLevel;  // "nextLevelButton", found on the first frame
   engine::SceneObject PuzzleButton;     // child 3 of "DialogueCanvas": opens the portrait
   std::vector<engine::SpriteRef> ShaddedSprites;  // 32 shaded outlines, from "shaddedParts"
@@ -109,10 +115,16 @@ class Level1Manager : public engine::Behaviour {
   static constexpr float kCoverClosedX = 4.5f;
   static constexpr float kCoverOpenX = 14.0f;
   static constexpr int kPortraitSlots = 32;
+  // The registered type of the room's second-stage controller, which builds on this library.
+  static constexpr std::string_view kSecondStageType = "Level2Manager";
 
-  // Sets Instance, finds the loader, stops the cue holder's music, takes FlowEffect and makes
-  // the magnifier a weightless body. Runs before any object of the scene has its first frame.
+  // Sets Instance (and becomes the room in play), finds the loader, stops the cue holder's music,
+  // takes FlowEffect and makes the magnifier a weightless body. Runs before any object of the
+  // scene has its first frame.
   void onCreate() override;
+  // What the scene loader and the HUD ask: PuzzleButton, and Loading.
+  engine::SceneObject portraitButton() const override { return PuzzleButton; }
+  bool isChangingScene() const override { return Loading; }
   // The room's set-up (see level1_manager.cpp).
   void onFirstFrame() override;
 
@@ -196,7 +208,8 @@ class Level1Manager : public engine::Behaviour {
   void DustCollider(engine::SceneObject dust, engine::SceneObject brush);
   void waterCollider(engine::SceneObject dust, engine::SceneObject obj);
   void ClothCollider(engine::SceneObject dust, engine::SceneObject obj);
-  // Hint circles: showCircless shows child 0 of each entry; showCircless2 shows cloth spots
+  // Hint circles: showCircless shows child 0 of each entry, or none at all when an entry has no
+  // child (Circles then holds the circles taken before it); showCircless2 shows cloth spots
   // (their own circles) with four random pulses, stopped after 3 s, and three more every 10 s
   // from 6 s on (ShowCirclesAgain2) until the stage ends.
   void showCircless(const std::vector<engine::SceneObject>& tempArray);
@@ -223,6 +236,8 @@ class Level1Manager : public engine::Behaviour {
   void endClothStage();
   // Calls `method` on the room's second-stage controller; skipped while the room has none.
   void callSecondStage(std::string_view method);
+  // A burst of praise words, when the word effect exists.
+  void burstOfWords();
   void changeScene(const std::string& target);
   void closeCovers();
   void restorePortrait();

@@ -12,11 +12,13 @@
 #include "engine/platform/random.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/audio/sound_manager.h"
+#include "game/common/object_lookup.h"
+#include "game/fx/scale_helper2.h"
+#include "game/fx/words_genrator.h"
 #include "game/room/items_drag.h"
 #include "game/room/level1_manager.h"
 #include "game/room/room_switches.h"
-#include "game/room/sound_manager2.h"
-#include "game/shell/object_lookup.h"
+#include "game/shell/sound_manager2.h"
 
 namespace game {
 
@@ -45,10 +47,6 @@ void setAnimation(SceneObject object, bool on) {
 
 void awardCoins() {
   if (SoundManager2::Instance.alive()) SoundManager2::Instance->UpdateCoins();
-}
-
-void burstOfWords() {
-  if (Ref<Component> words = findFirstOfTypeName("WordsGenrator")) callMethod(*words, "Genrate");
 }
 
 SceneObject tool(const std::vector<SceneObject>& Tools, std::size_t entry) {
@@ -161,7 +159,7 @@ void Level1Manager::endWaterStage() {
   // 3. The cloth is offered, pulsing.
   if (SceneObject cloth = tool(Tools, 3)) {
     setCollider(cloth, true);
-    setHelper(cloth, "ScaleHelper2", true);
+    setHelper<ScaleHelper2>(cloth, true);
     ApplyGlow(cloth);
   }
   // 4.
@@ -207,12 +205,7 @@ void Level1Manager::endClothStage() {
   cancelDelayedCalls("ShowCirclesAgain2");
   // 3. The cloth's pulse is over for good.
   SceneObject cloth = tool(Tools, 3);
-  if (cloth)
-    for (Component* c : cloth.components())
-      if (c->type().name == "ScaleHelper2") {
-        Engine::current().removeComponent(*c);
-        break;
-      }
+  if (cloth) cloth.remove<ScaleHelper2>();
   showBar(0);
   // 4. The cloth is done.
   retireTool(cloth);
@@ -242,19 +235,20 @@ void Level1Manager::endClothStage() {
   cancelDelayedCalls("ShowCirclesAgain");
 }
 
-void Level1Manager::callSecondStage(std::string_view method) {
-  if (Ref<Component> second = findFirstOfTypeName("Level2Manager"))
-    Engine::current().guarded("Level1Manager: Level2Manager." + std::string(method),
-                              [&] { callMethod(*second, method); });
+void Level1Manager::callSecondStage(std::string_view method) { callFirstOfType(kSecondStageType, method); }
+
+void Level1Manager::burstOfWords() {
+  if (WordsGenrator::Instance.alive()) WordsGenrator::Instance->Genrate();
 }
 
 // ---- Hint circles ---------------------------------------------------------------------------
 
 void Level1Manager::showCircless(const std::vector<SceneObject>& tempArray) {
   Circles.clear();
-  // An entry without a child ends the list quietly.
+  // An entry without a child (or one that is gone) ends the operation quietly, before any circle
+  // shows; the circles taken until then stay listed.
   for (SceneObject o : tempArray) {
-    if (!o || o.childCount() == 0) break;
+    if (!o || o.childCount() == 0) return;
     Circles.push_back(o.child(0));
   }
   for (SceneObject c : Circles) c.setActive(true);
@@ -271,7 +265,7 @@ void Level1Manager::showCircless2(const std::vector<SceneObject>& tempArray) {
   // Four random pulses (the same circle may come up twice); a short list is taken as it is.
   for (int i = 0; i < 4 && n > 0; ++i) {
     const int r = random::range(0, n);
-    setHelper(Circles[r], "ScaleHelper2", true);
+    setHelper<ScaleHelper2>(Circles[r], true);
     if (i < n && Circles[i]) Circles[i].setActive(true);
   }
   for (SceneObject c : Circles)
@@ -286,7 +280,7 @@ void Level1Manager::stopCircles2() {
   if (!Circles.empty())
     for (SceneObject c : Circles)
       if (c) {
-        setHelper(c, "ScaleHelper2", false);
+        setHelper<ScaleHelper2>(c, false);
         c.setActive(true);
       }
   for (SceneObject c : Circles)
@@ -299,7 +293,7 @@ void Level1Manager::ShowCirclesAgain2() {
     for (int i = 0; i < 3; ++i) {
       SceneObject c = Circles[random::range(0, n)];
       if (!c) continue;
-      setHelper(c, "ScaleHelper2", true);
+      setHelper<ScaleHelper2>(c, true);
       c.setActive(true);
     }
   }

@@ -5,11 +5,11 @@
 #include "engine/store/kv_store.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
+#include "game/common/object_lookup.h"
+#include "game/common/progress_keys.h"
 #include "game/room/level1_manager.h"
 #include "game/room/slot_highlight.h"
-#include "game/room/sound_manager2.h"
-#include "game/shell/object_lookup.h"
-#include "game/shell/progress_keys.h"
+#include "game/shell/sound_manager2.h"
 
 namespace game {
 

@@ -11,10 +11,11 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "game/audio/sound_manager.h"
+#include "game/common/progress_keys.h"
+#include "game/fx/rotate.h"
+#include "game/fx/scale_helper2.h"
 #include "game/room/level1_manager.h"
-#include "game/room/sound_manager2.h"
-#include "game/shell/object_lookup.h"
-#include "game/shell/progress_keys.h"
+#include "game/shell/sound_manager2.h"
 
 namespace game {
 
@@ -39,12 +40,11 @@ void setButtonInteractable(SceneObject object, bool on) {
   if (Ref<Button> button = object.get<Button>()) button->interactable = on;
 }
 
-// The spin (Rotate) and the pulse (ScaleHelper2) belong to the presentation helpers; they are
-// reached by their registered names. Raises when the object has none.
-Component& helperOn(SceneObject object, std::string_view typeName) {
-  for (Component* c : object.components())
-    if (c->type().name == typeName) return *c;
-  throw EngineError("\"" + object.name() + "\" has no " + std::string(typeName));
+// The object's presentation helper of type T (the spin, the pulse). Raises when it has none.
+template <class T>
+T& helperOn(SceneObject object) {
+  if (Ref<T> helper = object.get<T>()) return *helper;
+  throw EngineError("\"" + object.name() + "\" has no " + T::staticType().name);
 }
 
 void moveCovers(SceneObject left, SceneObject right, float x) {
@@ -63,7 +63,7 @@ void Level1Manager::Founded(SceneObject foundedObj) {
   try {
     playCue(&SoundManager::dragSound);
     foundedObj.child(0).setActive(true);
-    helperOn(foundedObj, "Rotate").setEnabled(true);
+    helperOn<Rotate>(foundedObj).setEnabled(true);
     foundedObj.get<SpriteRenderer>()->order = 100;
   } catch (const std::exception&) {
     log::error("Level1Manager.Founded: exception occured");
@@ -79,7 +79,7 @@ Sequence Level1Manager::DestroyHidden(SceneObject temp) {
   co_await wait(0.7f);
   counter = counter + 1;
   try {
-    helperOn(badge, "ScaleHelper2").setEnabled(true);
+    helperOn<ScaleHelper2>(badge).setEnabled(true);
     HiddenCounter.get<Image>()->setSprite(Counting.at(static_cast<std::size_t>(counter)));
     temp.child(0).setActive(false);
     destroy(temp);
@@ -88,8 +88,7 @@ Sequence Level1Manager::DestroyHidden(SceneObject temp) {
   }
   // 3. and 4. The badge stops pulsing.
   co_await wait(0.5f);
-  for (Component* c : badge.components())
-    if (c->type().name == "ScaleHelper2") c->setEnabled(false);
+  for (Ref<ScaleHelper2> pulse : badge.getAll<ScaleHelper2>()) pulse->setEnabled(false);
   Tween::scaleTo(badge, {1, 1, 1}, 0.4f).start();
   // 5. Another sequence may have opened the portrait already and reset the count.
   if (counter < kPiecesPerRoom) co_return;
@@ -164,7 +163,7 @@ Sequence Level1Manager::PiecesCounter() {
   if (isGarden) {
     // 5. The last room's piece ends the whole portrait: a celebration first.
     if (FullScreenEffect) FullScreenEffect->play();
-    if (Ref<Component> words = findFirstOfTypeName("WordsGenrator")) callMethod(*words, "Genrate");
+    burstOfWords();
     co_await wait(3.0f);
     closeCovers();
     co_await wait(1.0f);

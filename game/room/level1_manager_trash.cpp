@@ -10,6 +10,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tween.h"
 #include "game/audio/sound_manager.h"
+#include "game/fx/move_helper_gen.h"
 #include "game/room/items_drag.h"
 #include "game/room/level1_manager.h"
 #include "game/room/room_switches.h"
@@ -109,7 +110,7 @@ Sequence Level1Manager::DisapperaGrid() {
   if (GardenBox && GardenBox.childCount() > 0) GardenBox.child(0).setActive(true);
   for (SceneObject tool : GardenTool) {
     setCollider(tool, true);
-    setHelper(tool, "MoveHelperGen", true);
+    setHelper<MoveHelperGen>(tool, true);
   }
   if (sceneName == "BedRoom") {
     speakLine("I think this jewelry could be very valuable to the royal family. I should keep it safe...", 0);
@@ -179,11 +180,11 @@ Sequence Level1Manager::BinDelay1() {
   co_await wait(1.0f);
   if (chair) {
     setCollider(chair, true);
-    setHelper(chair, "MoveHelperGen", true);
+    setHelper<MoveHelperGen>(chair, true);
   }
   if (sceneName == "Garden") {
     setCollider(chair, true);
-    setHelper(chair, "MoveHelperGen", true);
+    setHelper<MoveHelperGen>(chair, true);
   } else {
     // The second-stage controller scatters its items; skipped while that part is absent.
     callSecondStage("ScatterItemStart");

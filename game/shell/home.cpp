@@ -7,9 +7,10 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/store/kv_store.h"
 #include "engine/tween/tween.h"
-#include "game/room/sound_manager2.h"
-#include "game/shell/home_ad_calls.h"
-#include "game/shell/progress_keys.h"
+#include "game/common/ad_service_types.h"
+#include "game/common/object_lookup.h"
+#include "game/common/progress_keys.h"
+#include "game/shell/sound_manager2.h"
 
 namespace game {
 
@@ -46,7 +47,7 @@ void Home::onFirstFrame() {
   callLater("showTitle", 6);
   engine::store().setFloat(progress::kCarriedTime.name, 0);
   if (SoundManager2::Instance.alive()) SoundManager2::Instance->Deactivate();
-  callAdsService("AdsService", "ShowBannerAd");
+  callFirstOfType(kAdsServiceType, "ShowBannerAd");
 }
 
 void Home::showTitle() {
@@ -80,21 +81,21 @@ void Home::ToGarden() { loadScene("Garden"); }
 void Home::ToBedRoom() { loadScene("BedRoom"); }
 
 void Home::LoadLevel(std::string Level) {
-  callAdsService("AdsManager", "RemoveBannerAd");
+  callFirstOfType(kAdsManagerType, "RemoveBannerAd");
   burstParticles->play();
   startSequence(Load(std::move(Level)), "Load");
 }
 
 Sequence Home::Load(std::string Level) {
-  callAdsService("AdsManager", "RemoveBannerAd");
+  callFirstOfType(kAdsManagerType, "RemoveBannerAd");
   co_await wait(1.5f);
-  callAdsService("AdsManager", "RemoveBannerAd");
+  callFirstOfType(kAdsManagerType, "RemoveBannerAd");
   ld->LoadScene(Level);
 }
 
 Sequence Home::Ads() {
   co_await wait(1.0f);
-  callAdsService("AdsManager", "ShowBannerAd");
+  callFirstOfType(kAdsManagerType, "ShowBannerAd");
 }
 
 }  // namespace game

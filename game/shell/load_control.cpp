@@ -4,7 +4,7 @@
 
 #include "engine/core/registry_impl.h"
 #include "engine/platform/random.h"
-#include "game/shell/scene_names.h"
+#include "game/common/scene_names.h"
 
 namespace game {
 

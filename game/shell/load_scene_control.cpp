@@ -4,9 +4,10 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
-#include "game/shell/home_ad_calls.h"
-#include "game/shell/room_link.h"
-#include "game/shell/scene_names.h"
+#include "game/common/ad_service_types.h"
+#include "game/common/object_lookup.h"
+#include "game/common/room_controller.h"
+#include "game/common/scene_names.h"
 
 namespace game {
 
@@ -44,8 +45,7 @@ void LoadSceneControl::onFirstFrame() {
   const std::string& scene = activeSceneName();
   if (scene != scenes::kHome && scene != scenes::kStory) temp34 = find("DialogueCanvas");
   HideLoadPanel();
-  std::vector<Ref<LoadSceneControl>> loaders = findAllOfType<LoadSceneControl>();
-  if (!loaders.empty()) loadCtrl = loaders.front();
+  if (Ref<LoadSceneControl> first = findFirstOfType<LoadSceneControl>()) loadCtrl = first;
 }
 
 void LoadSceneControl::LoadScene(std::string str) {
@@ -55,7 +55,7 @@ void LoadSceneControl::LoadScene(std::string str) {
     // A scene without a room controller button or a dialogue panel logs the failure; the
     // change goes on.
     Engine::current().guarded("LoadSceneControl.LoadScene", [&] {
-      if (roomLink.roomExists()) roomLink.puzzleButton().setActive(false);
+      if (RoomController::InPlay) RoomController::InPlay->portraitButton().setActive(false);
       temp34.child(0).setActive(false);
       temp34.child(1).setActive(false);
     });
@@ -69,20 +69,19 @@ void LoadSceneControl::LoadScene(std::string str) {
 
 void LoadSceneControl::startAdvertBreak(const std::string& str) {
   toBeloadScene = str;
-  callAdsService(kAdsServiceType, "RemoveBannerAd");
+  callFirstOfType(kAdsServiceType, "RemoveBannerAd");
   CallIntilAd();
 }
 
 void LoadSceneControl::CallIntilAd() {
   setTimeScale(1);
   ShowLoadPanel();
-  callAdsService(kAdsServiceType, "showInterStetialAds");
+  callFirstOfType(kAdsServiceType, "showInterStetialAds");
   callLater("AdFailCheck", kAdFallbackSeconds);
 }
 
 void LoadSceneControl::AdFailCheck() {
-  std::vector<Ref<LoadSceneControl>> loaders = findAllOfType<LoadSceneControl>();
-  if (!loaders.empty()) loadCtrl = loaders.front();
+  if (Ref<LoadSceneControl> first = findFirstOfType<LoadSceneControl>()) loadCtrl = first;
   loadCtrl->LoadSceneAfterAdBreak();
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // LoadSceneControl: the scene loader of every scene that changes scene behind its loading panel
 // (the rooms, the home screen). A change resets the time scale to 1 (a paused screen may have
-// set it to 0), hides the room's dialogue panel, then either waits delayTime of game time and
+// set it to 0), hides the room's dialogue panel and the portrait button of the room in play
+// (game/common/room_controller.h), then either waits delayTime of game time and
 // loads the scene, or, with a promotion panel set, makes the advert break first: the loading
 // panel for 5 s, then the promotion panel, whose button continues to the scene.
 // It also switches the scene's background music from a music button.
 //
 // The ad service and the promotion panel belong to the ads part of the game: the loader reaches
-// the ad service (`AdsService`) by its registered type name and calls its operations by name
+// the ad service by its registered type name (kAdsServiceType) and calls its operations by name
 // ("RemoveBannerAd", "showInterStetialAds"), and skips them when no such service exists; the
 // promotion panel is any component, whose object the break activates. The scene flow never
 // depends on an advert: a failing ad call is logged and the break goes on.
@@ -37,8 +38,6 @@ class LoadSceneControl : public engine::Behaviour {
   engine::Ref<engine::AudioSource> bgSound;  // the music the music button switches
   bool isSound = false;          // what the music button does on its next click
 
-  // Ad service type and the operations the advert break calls on it.
-  static constexpr const char* kAdsServiceType = "AdsService";
   // Seconds the loading panel stays before the promotion panel replaces it.
   static constexpr float kAdFallbackSeconds = 5.0f;
 

@@ -8,6 +8,10 @@
 // Its object's child 0 carries the HUD canvas; the panels, labels, coins and sources are found
 // by name in its own tree (inactive ones too), so nothing else in a scene can be mistaken for
 // them.
+//
+// The HUD belongs to room play but lives in the shell's library: the home screen hides it as well
+// as the rooms drive it, and the rooms build on the shell. What it asks of the room in play (has
+// a scene change started?) goes through RoomController (game/common).
 #include <string>
 
 #include "engine/audio/audio_source.h"

@@ -1,4 +1,4 @@
-#include "game/room/sound_manager2.h"
+#include "game/shell/sound_manager2.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,10 +10,10 @@
 #include "engine/store/kv_store.h"
 #include "engine/ui/canvas.h"
 #include "game/audio/sound_manager.h"
-#include "game/shell/object_lookup.h"
-#include "game/shell/progress_keys.h"
-#include "game/shell/room_link.h"
-#include "game/shell/scene_names.h"
+#include "game/common/object_lookup.h"
+#include "game/common/progress_keys.h"
+#include "game/common/room_controller.h"
+#include "game/common/scene_names.h"
 
 namespace game {
 
@@ -85,44 +85,36 @@ void SoundManager2::onCreate() {
   Tip = findInTree(self, "Tip");
   TotalTime = findInTree(self, "TotalTime");
   TotalCoins = findInTree(self, "TotalCoins");
-  auto label = [self](const char* name) {
-    SceneObject g = findInTree(self, name);
-    return g ? g.get<Text>() : Ref<Text>{};
-  };
-  Coins = label("Coin");
-  Coins1 = label("Coin1");
-  Coins2 = label("Coin2");
-  TimeText = label("time1");
-  TimeText1 = label("time2");
-  TimeText2 = label("time3");
+  Coins = findInTree<Text>(self, "Coin");
+  Coins1 = findInTree<Text>(self, "Coin1");
+  Coins2 = findInTree<Text>(self, "Coin2");
+  TimeText = findInTree<Text>(self, "time1");
+  TimeText1 = findInTree<Text>(self, "time2");
+  TimeText2 = findInTree<Text>(self, "time3");
   CoinPrefabe = findInTree(self, "CoinsPrefabe");
   Tip.setActive(false);
 }
 
 void SoundManager2::onFirstFrame() {
   SceneObject self = object();
-  auto source = [self](const char* name) {
-    SceneObject g = findInTree(self, name);
-    return g ? g.get<AudioSource>() : Ref<AudioSource>{};
-  };
-  terraceFirst = source("TerraceFirst");
-  terraceSecond = source("TerraceSecond");
-  LivingFirst = source("LivingFirst");
-  LivingSecond = source("LivingSecond");
-  BedRoomFirst = source("BedRoomFirst");
-  BedRoomSecond = source("BedRoomSecond");
-  LibFirst = source("LibFirst");
-  LibSecond = source("LibSecond");
-  DinFirst = source("DinFirst");
-  DinSecond = source("DinSecond");
-  KitchenFirst = source("KitchenFirst");
-  KitchenSecond = source("KitchenSecond");
-  shower = source("shower");
-  washRoomFirst = source("washRoomFirst");
-  washRoomSecond = source("washRoomSecond");
-  GardenFirst = source("GardenFirst");
-  GardenSecond = source("GardenSecond");
-  CoinsSound = source("CoinsSound");
+  terraceFirst = findInTree<AudioSource>(self, "TerraceFirst");
+  terraceSecond = findInTree<AudioSource>(self, "TerraceSecond");
+  LivingFirst = findInTree<AudioSource>(self, "LivingFirst");
+  LivingSecond = findInTree<AudioSource>(self, "LivingSecond");
+  BedRoomFirst = findInTree<AudioSource>(self, "BedRoomFirst");
+  BedRoomSecond = findInTree<AudioSource>(self, "BedRoomSecond");
+  LibFirst = findInTree<AudioSource>(self, "LibFirst");
+  LibSecond = findInTree<AudioSource>(self, "LibSecond");
+  DinFirst = findInTree<AudioSource>(self, "DinFirst");
+  DinSecond = findInTree<AudioSource>(self, "DinSecond");
+  KitchenFirst = findInTree<AudioSource>(self, "KitchenFirst");
+  KitchenSecond = findInTree<AudioSource>(self, "KitchenSecond");
+  shower = findInTree<AudioSource>(self, "shower");
+  washRoomFirst = findInTree<AudioSource>(self, "washRoomFirst");
+  washRoomSecond = findInTree<AudioSource>(self, "washRoomSecond");
+  GardenFirst = findInTree<AudioSource>(self, "GardenFirst");
+  GardenSecond = findInTree<AudioSource>(self, "GardenSecond");
+  CoinsSound = findInTree<AudioSource>(self, "CoinsSound");
   showCoins(store().getInt(progress::kTotalCoin.name, progress::kTotalCoin.defaultValue));
 }
 
@@ -142,7 +134,8 @@ void SoundManager2::onFrame() {
   if (scene != scenes::kHome && scene != scenes::kStory) {
     // The timer keeps its last value outside rooms and once a navigation button has started a
     // scene change.
-    if (roomLink.roomExists() && !roomLink.isLoading())
+    const Ref<RoomController> room = RoomController::InPlay;
+    if (room && !room->isChangingScene())
       t = sceneSeconds + store().getFloat(progress::kCarriedTime.name, progress::kCarriedTime.defaultValue);
     timerFormatted = formatTimer(t);
     TimeText->setText(timerFormatted);
