@@ -1,9 +1,10 @@
 #pragma once
 // The type registry: every component type declares its fields and methods by name in one
 // describe() table next to the class. The scene loader fills fields from it, copying an object
-// copies the described fields, and delayed calls, tween completions and bindings call methods
-// through it. Declaring a field of a type the registry cannot read, or a method with a signature
-// it cannot call, fails to compile (see registry_impl.h).
+// copies the described fields, scripted sessions read field values through it, and delayed
+// calls, tween completions and bindings call methods through it. Declaring a field of a type the
+// registry cannot read, or a method with a signature it cannot call, fails to compile (see
+// registry_impl.h).
 //
 // In a header:                          In the .cpp:
 //   class Spinner : public Behaviour {    #include "engine/core/registry_impl.h"
@@ -59,12 +60,28 @@ class LoadContext {
                               std::function<bool(Component*)> accept) = 0;
 };
 
+// One element of a field's value as an inspector sees it: a flag, a number (whole numbers and
+// enums too), a text, the numbers of a vector or colour in order (x,y[,z] or r,g,b,a), or an
+// object (a component reference stands for its component's object; empty when unset or gone).
+using FieldElement = std::variant<bool, double, std::string, std::vector<double>, SceneObject>;
+
+// A field's value at one moment: one element for a plain field, one per entry for a list or an
+// array (none when it is empty).
+struct FieldValue {
+  bool isList = false;
+  std::vector<FieldElement> elements;
+};
+
 struct FieldInfo {
   std::string name;
   std::string typeName;  // "float", "Vec3", "object", "ref<Text>", "list<binding>", ...
   std::function<void(Component&, const nlohmann::json&, LoadContext&)> load;
   std::function<void(const Component&, Component&)> copy;
   std::function<void(Component&, const RemapTable&)> remap;
+  // The value now, for inspection (scripted sessions print it). Empty for a field type that has
+  // no inspector (FieldInspector in registry_impl.h): such a field loads and copies, but cannot
+  // be read this way.
+  std::function<FieldValue(const Component&)> inspect;
 };
 
 struct MethodInfo {

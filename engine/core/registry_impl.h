@@ -1,5 +1,6 @@
 #pragma once
-// TypeBuilder and the field codecs: include in the .cpp that writes a describe() table.
+// TypeBuilder, the field codecs and the field inspectors: include in the .cpp that writes a
+// describe() table.
 #include <array>
 #include <nlohmann/json.hpp>
 #include <type_traits>
@@ -192,6 +193,123 @@ struct FieldCodec<std::vector<F>> {
   }
 };
 
+// Fixed-size arrays: a scene array of exactly N values.
+template <class F, std::size_t N>
+struct FieldCodec<std::array<F, N>> {
+  static constexpr bool supported = FieldCodec<F>::supported;
+  static const char* typeName() { return "array"; }
+  static void load(std::array<F, N>& out, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_array() || j.size() != N) {
+      ctx.error("an array of " + std::to_string(N) + " values");
+      return;
+    }
+    for (std::size_t i = 0; i < N; ++i) FieldCodec<F>::load(out[i], j[i], ctx);
+  }
+  static void remap(std::array<F, N>& a, const RemapTable& t) {
+    for (auto& e : a) FieldCodec<F>::remap(e, t);
+  }
+};
+
+// How one value of a field type reads for inspection (FieldInfo::inspect). Lists and arrays of
+// these are read element by element. A field type without an inspector is still described; only
+// inspecting it is refused. Specialise for new field types that have a natural reading.
+template <class F, class Enable = void>
+struct FieldInspector {
+  static constexpr bool supported = false;
+};
+
+template <>
+struct FieldInspector<bool> {
+  static constexpr bool supported = true;
+  static FieldElement element(bool v) { return v; }
+};
+
+// Whole numbers, floating-point numbers and enums (by their number) all read as numbers.
+template <class F>
+struct FieldInspector<F, std::enable_if_t<(std::is_arithmetic_v<F> || std::is_enum_v<F>) && !std::is_same_v<F, bool>>> {
+  static constexpr bool supported = true;
+  static FieldElement element(F v) {
+    if constexpr (std::is_enum_v<F>) return static_cast<double>(static_cast<std::underlying_type_t<F>>(v));
+    else return static_cast<double>(v);
+  }
+};
+
+template <>
+struct FieldInspector<std::string> {
+  static constexpr bool supported = true;
+  static FieldElement element(const std::string& v) { return v; }
+};
+
+template <>
+struct FieldInspector<Vec2> {
+  static constexpr bool supported = true;
+  static FieldElement element(Vec2 v) { return std::vector<double>{v.x, v.y}; }
+};
+
+template <>
+struct FieldInspector<Vec3> {
+  static constexpr bool supported = true;
+  static FieldElement element(Vec3 v) { return std::vector<double>{v.x, v.y, v.z}; }
+};
+
+template <>
+struct FieldInspector<Color> {
+  static constexpr bool supported = true;
+  static FieldElement element(Color c) { return std::vector<double>{c.r, c.g, c.b, c.a}; }
+};
+
+template <>
+struct FieldInspector<SceneObject> {
+  static constexpr bool supported = true;
+  static FieldElement element(SceneObject g) { return g.alive() ? g : SceneObject{}; }
+};
+
+template <class T>
+struct FieldInspector<Ref<T>> {
+  static constexpr bool supported = true;
+  static FieldElement element(const Ref<T>& r) {
+    Component* c = resolveComponent(r.id());
+    return c ? c->object() : SceneObject{};
+  }
+};
+
+namespace detail {
+template <class F>
+struct ListOf {
+  static constexpr bool isList = false;
+};
+template <class F>
+struct ListOf<std::vector<F>> {
+  static constexpr bool isList = true;
+  using Element = F;
+};
+template <class F, std::size_t N>
+struct ListOf<std::array<F, N>> {
+  static constexpr bool isList = true;
+  using Element = F;
+};
+
+// Whether a field of type F can be inspected: a plain value with an inspector, or a list or
+// array of such values.
+template <class F>
+constexpr bool inspectable() {
+  if constexpr (ListOf<F>::isList) return FieldInspector<typename ListOf<F>::Element>::supported;
+  else return FieldInspector<F>::supported;
+}
+
+template <class F>
+FieldValue inspectValue(const F& value) {
+  FieldValue out;
+  if constexpr (ListOf<F>::isList) {
+    out.isList = true;
+    for (const auto& e : value) out.elements.push_back(FieldInspector<typename ListOf<F>::Element>::element(e));
+  } else {
+    out.elements.push_back(FieldInspector<F>::element(value));
+  }
+  return out;
+}
+}  // namespace detail
+
 // MethodArg conversions for calls by name.
 namespace detail {
 template <class A>
@@ -257,6 +375,8 @@ class TypeBuilder {
       static_cast<T&>(dst).*member = static_cast<const T&>(src).*member;
     };
     f.remap = [member](Component& c, const RemapTable& t) { FieldCodec<F>::remap(static_cast<T&>(c).*member, t); };
+    if constexpr (detail::inspectable<F>())
+      f.inspect = [member](const Component& c) { return detail::inspectValue(static_cast<const T&>(c).*member); };
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -280,6 +400,8 @@ class TypeBuilder {
       (static_cast<T&>(dst).*setter)((static_cast<const T&>(src).*getter)());
     };
     f.remap = [](Component&, const RemapTable&) {};
+    if constexpr (detail::inspectable<F>())
+      f.inspect = [getter](const Component& c) { return detail::inspectValue<F>((static_cast<const T&>(c).*getter)()); };
     info_.fields.push_back(std::move(f));
     return *this;
   }

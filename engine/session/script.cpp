@@ -10,9 +10,11 @@
 #include <fstream>
 #include <istream>
 #include <ostream>
+#include <variant>
 #include <vector>
 
 #include "engine/core/appearance.h"
+#include "engine/core/registry.h"
 #include "engine/physics/box_collider.h"
 #include "engine/platform/log.h"
 #include "engine/session/session.h"
@@ -32,13 +34,15 @@ struct Word {
   std::size_t offset;  // in the line
 };
 
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
 std::vector<Word> splitWords(std::string_view line) {
   std::vector<Word> words;
   std::size_t i = 0;
   while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    while (i < line.size() && isSpace(line[i])) ++i;
     std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    while (i < line.size() && !isSpace(line[i])) ++i;
     if (i > start) words.push_back({line.substr(start, i - start), start});
   }
   return words;
@@ -58,9 +62,26 @@ class Args {
     if (!has()) throw ScriptError{std::string(command()) + ": missing " + what};
     return words_[next_++].text;
   }
+  // A quoted REF runs from its opening quote to the next one, spaces and all, and must end there.
   std::string_view ref(const char* what = "REF") {
     if (next_ >= words_.size()) throw ScriptError{std::string(command()) + ": missing " + what};
-    return words_[next_++].text;
+    const Word& first = words_[next_];
+    if (first.text.front() != '"') return words_[next_++].text;
+    const std::size_t close = line_.find('"', first.offset + 1);
+    if (close == std::string_view::npos) {
+      std::string_view open = line_.substr(first.offset);
+      while (isSpace(open.back())) open.remove_suffix(1);
+      throw ScriptError{std::string(command()) + ": unterminated quote in '" + std::string(open) + "'"};
+    }
+    const std::size_t end = close + 1;
+    if (end < line_.size() && !isSpace(line_[end])) {
+      std::size_t stop = end;
+      while (stop < line_.size() && !isSpace(line_[stop])) ++stop;
+      throw ScriptError{std::string(command()) + ": text after the closing quote in '" +
+                        std::string(line_.substr(first.offset, stop - first.offset)) + "'"};
+    }
+    while (next_ < words_.size() && words_[next_].offset < end) ++next_;
+    return line_.substr(first.offset, end - first.offset);
   }
   double number(const char* what, double min = -INFINITY) {
     std::string_view w = word(what);
@@ -95,7 +116,7 @@ class Args {
     }
     next_ = words_.size();
     std::string_view text = line_.substr(start, end - start);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
     return std::string(text);
   }
   void done() const {
@@ -123,6 +144,52 @@ Vec2 point(Session& s, std::string_view ref) {
   auto p = s.resolvePoint(ref, &error);
   if (!p) throw ScriptError{error};
   return *p;
+}
+
+// The described field TYPE.FIELD names, checked before any object is looked at: an unknown type
+// or field, or one that cannot be inspected, is an error in the script whatever the scene holds.
+struct PrintedField {
+  std::string type;
+  const FieldInfo* field;
+};
+PrintedField printedField(std::string_view spec) {
+  const std::size_t dot = spec.find('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == spec.size())
+    throw ScriptError{"print field: '" + std::string(spec) + "' is not TYPE.FIELD"};
+  const std::string typeName(spec.substr(0, dot));
+  const std::string_view fieldName = spec.substr(dot + 1);
+  const TypeInfo* type = Registry::instance().find(typeName);
+  if (!type) throw ScriptError{"print field: no registered type '" + typeName + "'"};
+  const FieldInfo* field = type->findField(fieldName);
+  if (!field) throw ScriptError{"print field: " + typeName + " has no field '" + std::string(fieldName) + "'"};
+  if (!field->inspect)
+    throw ScriptError{"print field: " + std::string(spec) + " holds a " + field->typeName + ", which cannot be printed"};
+  return {typeName, field};
+}
+
+// One element of a field as `print field` shows it. A text keeps its own characters, except that
+// line breaks print as \n and \r so that every answer stays one line.
+std::string formatElement(const FieldElement& element) {
+  struct Format {
+    std::string operator()(bool v) const { return v ? "1" : "0"; }
+    std::string operator()(double v) const { return formatNumber(v); }
+    std::string operator()(const std::string& v) const {
+      std::string out;
+      for (char c : v) {
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else out += c;
+      }
+      return out;
+    }
+    std::string operator()(const std::vector<double>& v) const {
+      std::string out;
+      for (std::size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + formatNumber(v[i]);
+      return out;
+    }
+    std::string operator()(SceneObject g) const { return g.alive() ? g.path() : "-"; }
+  };
+  return std::visit(Format{}, element);
 }
 
 // The text of the last error line logged since `mark`, without its "error: " prefix.
@@ -166,6 +233,17 @@ ScriptRunner::Outcome ScriptRunner::execute(std::string_view line, int lineNumbe
   const std::string_view cmd = args.command();
   // Each answer is one line, flushed at once: a program on the other end of a pipe waits for it.
   auto say = [this](const std::string& text) { out_ << text << std::endl; };
+  // The print commands about one object: `report` answers for it, or the answer is `missing REF`.
+  // A name or path finds inactive objects too; a malformed REF or a point is an error.
+  auto aboutObject = [&](std::string_view command, std::string_view ref, auto&& report) {
+    std::string error;
+    auto parsed = parseRef(ref, error);
+    if (!parsed) throw ScriptError{error};
+    if (parsed->kind == RefSpec::Kind::Point)
+      throw ScriptError{std::string(command) + ": '" + std::string(ref) + "' is a point, not an object"};
+    if (SceneObject g = session_.findObject(ref, nullptr, true)) report(g);
+    else say("missing " + std::string(ref));
+  };
 
   try {
     if (cmd == "advance") {
@@ -254,7 +332,7 @@ ScriptRunner::Outcome ScriptRunner::execute(std::string_view line, int lineNumbe
         }
       }
     } else if (cmd == "print") {
-      std::string_view what = args.word("what to print (scene, object, tagged, time or log)");
+      std::string_view what = args.word("what to print (scene, object, children, field, tagged, time or log)");
       Engine& e = session_.engine();
       if (what == "scene") {
         args.done();
@@ -262,15 +340,7 @@ ScriptRunner::Outcome ScriptRunner::execute(std::string_view line, int lineNumbe
       } else if (what == "object") {
         std::string_view ref = args.ref();
         args.done();
-        std::string error;
-        auto parsed = parseRef(ref, error);
-        if (!parsed) throw ScriptError{error};
-        if (parsed->kind == RefSpec::Kind::Point)
-          throw ScriptError{"print object: '" + std::string(ref) + "' is a point, not an object"};
-        SceneObject g = session_.findObject(ref, nullptr, true);
-        if (!g) {
-          say("missing " + std::string(ref));
-        } else {
+        aboutObject("print object", ref, [&](SceneObject g) {
           Vec3 p = g.position();
           Appearance look = appearanceOf(g.id());
           std::string collider = "-";
@@ -281,7 +351,36 @@ ScriptRunner::Outcome ScriptRunner::execute(std::string_view line, int lineNumbe
           say("object " + g.path() + " active=" + (g.activeInScene() ? "1" : "0") + " x=" + formatNumber(p.x) +
               " y=" + formatNumber(p.y) + " z=" + formatNumber(p.z) + " sprite=" + look.sprite +
               " alpha=" + formatNumber(look.alpha) + " tag=" + g.tag() + " collider=" + collider);
-        }
+        });
+      } else if (what == "children") {
+        std::string_view ref = args.ref();
+        args.done();
+        aboutObject("print children", ref, [&](SceneObject g) {
+          const int count = g.childCount();
+          for (int i = 0; i < count; ++i) say("child " + std::to_string(i) + " " + g.child(i).path());
+        });
+      } else if (what == "field") {
+        std::string_view ref = args.ref();
+        std::string_view spec = args.word("TYPE.FIELD");
+        args.done();
+        const PrintedField field = printedField(spec);
+        aboutObject("print field", ref, [&](SceneObject g) {
+          const Component* holder = nullptr;
+          for (const Component* c : g.components()) {
+            if (c->type().name == field.type) {
+              holder = c;
+              break;
+            }
+          }
+          if (!holder) throw ScriptError{"print field: " + g.path() + " has no " + field.type};
+          FieldValue value = field.field->inspect(*holder);
+          if (!value.isList) {
+            say("field " + std::string(spec) + " " + formatElement(value.elements.at(0)));
+          } else {
+            for (std::size_t i = 0; i < value.elements.size(); ++i)
+              say("field " + std::string(spec) + "[" + std::to_string(i) + "] " + formatElement(value.elements[i]));
+          }
+        });
       } else if (what == "tagged") {
         std::string tag(args.word("TAG"));
         args.done();
@@ -298,7 +397,8 @@ ScriptRunner::Outcome ScriptRunner::execute(std::string_view line, int lineNumbe
         for (const std::string& l : log::since(logMark_)) say("log " + l);
         logMark_ = log::count();
       } else {
-        throw ScriptError{"print: unknown '" + std::string(what) + "' (expected scene, object, tagged, time or log)"};
+        throw ScriptError{"print: unknown '" + std::string(what) +
+                          "' (expected scene, object, children, field, tagged, time or log)"};
       }
     } else {
       throw ScriptError{"unknown command '" + std::string(cmd) + "'"};

@@ -5,7 +5,10 @@
 //
 // One command per line; blank lines are ignored. A word starting with '#' begins a comment that
 // runs to the end of the line, except where a command expects a REF, which may be a #Tag
-// (REFs are described in session.h: X,Y | Name | A/B/C | #Tag | #Tag[i]).
+// (REFs are described in session.h: X,Y | Name | A/B/C | "Name" | "A/B C" | #Tag | #Tag[i] |
+// @Type). A quoted REF runs from its opening quote to the next quote, spaces included, and the
+// closing quote must end the word; a quote left open is an error. Every command that takes a
+// REF takes all of these forms, and `missing REF` echoes the REF as written, quotes and all.
 //
 //   advance SECONDS            frames of 1/60 s: round(SECONDS*60), at least 1 when positive
 //   frames N                   N frames
@@ -22,7 +25,20 @@
 //   print scene                -> scene NAME
 //   print object REF           -> object PATH active=0|1 x=X y=Y z=Z sprite=NAME|- alpha=A
 //                                        tag=TAG collider=CX,CY|-      or   missing REF
-//                                 (a name or path also finds inactive objects here)
+//                                 (a name or path also finds inactive objects here, in
+//                                 print children and in print field)
+//   print children REF         -> child I PATH, one line per child in order, I from 0, inactive
+//                                 children included; nothing for no children   or   missing REF
+//   print field REF TYPE.FIELD -> field TYPE.FIELD VALUE        the described field of the
+//                                 object's first component whose registered type is TYPE
+//                                 (a list or array: field TYPE.FIELD[I] VALUE per element, I
+//                                 from 0, nothing when empty)   or   missing REF
+//                                 VALUE: a flag 0|1; a number (enums by number); a text as it
+//                                 stands, its line breaks written \n and \r; a vector X,Y or
+//                                 X,Y,Z; a colour R,G,B,A; an object or component reference as
+//                                 its object's PATH, or - when empty or gone.
+//                                 An unknown TYPE or FIELD, a field that cannot be printed and
+//                                 an object without that component are errors.
 //   print tagged TAG           -> tagged TAG PATH, one line per active object, in scene order
 //   print time                 -> time game=G real=R scale=S
 //   print log                  -> log TEXT, one line per log line since the last `print log`

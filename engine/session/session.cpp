@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/core/engine_internal.h"
+#include "engine/core/registry.h"
 #include "engine/render/camera.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
@@ -60,6 +61,37 @@ std::optional<RefSpec> parseRef(std::string_view text, std::string& error) {
   if (text.empty()) {
     error = "empty reference";
     return std::nullopt;
+  }
+  if (text.front() == '"') {
+    // Quoted: a name or path, whatever it holds.
+    std::string_view inner = text.substr(1);
+    if (inner.empty() || inner.find('"') != inner.size() - 1) {
+      error = inner.find('"') == std::string_view::npos
+                  ? "unterminated quote in '" + std::string(text) + "'"
+                  : "bad quoted reference '" + std::string(text) + "' (expected \"Name\" or \"A/B\")";
+      return std::nullopt;
+    }
+    inner.remove_suffix(1);
+    if (inner.empty()) {
+      error = "empty name in '" + std::string(text) + "'";
+      return std::nullopt;
+    }
+    ref.kind = RefSpec::Kind::Object;
+    ref.name = std::string(inner);
+    return ref;
+  }
+  if (text.front() == '@') {
+    ref.kind = RefSpec::Kind::Type;
+    ref.name = std::string(text.substr(1));
+    if (ref.name.empty()) {
+      error = "empty type in '" + std::string(text) + "'";
+      return std::nullopt;
+    }
+    if (!Registry::instance().find(ref.name)) {
+      error = "no registered type '" + ref.name + "' in '" + std::string(text) + "'";
+      return std::nullopt;
+    }
+    return ref;
   }
   if (text.front() == '#') {
     ref.kind = RefSpec::Kind::Tag;
@@ -214,6 +246,16 @@ SceneObject Session::findObject(std::string_view text, std::string* error, bool 
       if (tagged.empty()) return fail("no active object tagged '" + ref->name + "'");
       return fail("no '" + std::string(text) + "': only " + std::to_string(tagged.size()) + " active objects tagged '" +
                   ref->name + "'");
+    }
+    case RefSpec::Kind::Type: {
+      // Scripts run between frames, when no destroyed object is left and dormant ones are not
+      // listed.
+      for (SceneObject g : engine_->allObjects()) {
+        if (!g.activeInScene()) continue;
+        for (const Component* c : g.components())
+          if (c->type().name == ref->name) return g;
+      }
+      return fail("no active object with a " + ref->name);
     }
     case RefSpec::Kind::Object: {
       if (SceneObject g = engine_->find(ref->name)) return g;

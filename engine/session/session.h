@@ -10,8 +10,14 @@
 // REFs, the way scripts and tests name a place:
 //   X,Y          a world point (no spaces), e.g. 1.5,-2
 //   Name, A/B/C  an active object as Engine::find takes it; stands for its world position
+//   "Name", "A/B C"  the same, quoted: the text between the quotes is always a name or path, so
+//                it may hold spaces, commas, '#' or '@' ("Black Strip", "Room/Black Strip").
+//                There are no escapes; a name holding '"' cannot be quoted. A quote that is not
+//                closed is a malformed REF.
 //   #Tag         the first active object with the tag, in scene order
 //   #Tag[i]      the i-th such object, from 0
+//   @Type        the first active object, in scene order, with a component whose registered
+//                type is exactly Type (@Level1Manager); a type nobody registered is malformed
 // Depends on cb_core, cb_scene (scene files) and cb_physics (pointer presses reach colliders).
 // Main thread only.
 #include <cstdint>
@@ -41,10 +47,10 @@ struct SessionOptions {
 
 // A parsed REF (see the top of this file).
 struct RefSpec {
-  enum class Kind { Point, Object, Tag };
+  enum class Kind { Point, Object, Tag, Type };
   Kind kind = Kind::Point;
   Vec2 point{};
-  std::string name;  // object name or path, or the tag
+  std::string name;  // object name or path (without its quotes), the tag, or the type
   int index = 0;     // #Tag[i]
 };
 // Parses a REF; nullopt and a one-line reason in `error` when it is malformed.
@@ -113,7 +119,7 @@ class Session {
   // ---- REFs -------------------------------------------------------------------------------
   // The object a REF names, or an empty handle and a one-line reason in `error` (a point REF,
   // a malformed REF, nothing matching). With includeInactive a name or path also matches
-  // inactive objects (active ones first); tags always mean active objects.
+  // inactive objects (active ones first); tags and types always mean active objects.
   SceneObject findObject(std::string_view ref, std::string* error = nullptr, bool includeInactive = false) const;
   // The world point a REF stands for (an object's world position), or nullopt and `error`.
   std::optional<Vec2> resolvePoint(std::string_view ref, std::string* error = nullptr) const;

@@ -2,6 +2,7 @@
 // determinism, against the demo scene and small inline scenes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 
 #include "engine/core/registry_impl.h"
@@ -36,6 +37,66 @@ class Scatter : public Behaviour {
 };
 void Scatter::describe(TypeBuilder<Scatter>&) {}
 ENGINE_REGISTER(Scatter)
+
+// Every kind of field a describe table can hold, for print field. `volume` sits behind a getter
+// and a setter; the binding has no printed form.
+enum class GaugeMode { Off, Slow, Fast };
+class Gauge : public Behaviour {
+  ENGINE_COMPONENT(Gauge)
+  bool lit = false;
+  int count = 0;
+  float level = 0;
+  double ratio = 0;
+  std::string label;
+  Vec2 offset;
+  Vec3 home;
+  Color tint;
+  SceneObject partner;
+  Ref<Probe> probe;
+  GaugeMode mode = GaugeMode::Off;
+  std::vector<SceneObject> stops;
+  std::vector<std::string> notes;
+  std::array<float, 3> weights{};
+  Binding onEmpty;
+  float volume() const { return volume_; }
+  void setVolume(float v) { volume_ = v; }
+
+ private:
+  float volume_ = 0;
+};
+void Gauge::describe(TypeBuilder<Gauge>& t) {
+  t.field("lit", &Gauge::lit)
+      .field("count", &Gauge::count)
+      .field("level", &Gauge::level)
+      .field("ratio", &Gauge::ratio)
+      .field("label", &Gauge::label)
+      .field("offset", &Gauge::offset)
+      .field("home", &Gauge::home)
+      .field("tint", &Gauge::tint)
+      .field("partner", &Gauge::partner)
+      .field("probe", &Gauge::probe)
+      .field("mode", &Gauge::mode)
+      .field("stops", &Gauge::stops)
+      .field("notes", &Gauge::notes)
+      .field("weights", &Gauge::weights)
+      .field("onEmpty", &Gauge::onEmpty)
+      .property<float>("volume", &Gauge::volume, &Gauge::setVolume);
+}
+ENGINE_REGISTER(Gauge)
+
+// A room whose border has a space in its name. The shelf (and its gauge) is inactive, so @Gauge
+// means the dial.
+constexpr const char* kRoom = R"({"objects": [
+  {"name": "Room", "children": [
+    {"name": "Black Strip", "position": [0, -3], "components": [{"type": "BoxCollider", "size": [0.5, 0.5]}, {"type": "Probe"}]},
+    {"name": "Shelf", "active": false, "components": [{"type": "Gauge", "count": 99}], "children": [{"name": "Book"}]},
+    {"name": "Sign #2", "position": [1, 1]},
+    {"name": "Dial", "components": [{"type": "Gauge", "lit": true, "count": -3, "level": 0.125, "ratio": 0.6666666,
+      "label": "Two words\nand a line", "offset": [1.5, -2], "home": [0, 0.25, -1], "tint": "#ff8000",
+      "partner": "Room/Sign #2", "probe": "Room/Black Strip", "mode": 2, "stops": ["Room/Shelf", null, "Room/Shelf/Book"],
+      "notes": [], "weights": [0.5, 1, 2], "volume": 0.75}]}
+  ]}
+]})";
 
 // Four buttons in a row under a camera that looks at x = 5, so every REF goes through the
 // camera's conversion. C is inactive.
@@ -107,6 +168,23 @@ TEST(Script, CommandsAnswerInTheirFormatOnTheDemoScene) {
        "store DemoDrops 0\nobject Box active=1 x=-3 y=-1 z=0 sprite=- alpha=1 tag=Draggable collider=-3,-1\n"},
       {"timescale 0\nload Demo\nprint scene\nprint time", "scene Demo\ntime game=0 real=0 scale=0\n"},
       {"print scene\nquit\nprint time", "scene Demo\n"},
+      {"print children Indicator",
+       "child 0 Indicator/Lamp0\nchild 1 Indicator/Lamp1\nchild 2 Indicator/Lamp2\nchild 3 Indicator/Lamp3\n"
+       "child 4 Indicator/Rail\n"},
+      {"print children Box/Art", ""},
+      {"print children Nope", "missing Nope\n"},
+      {"print field Indicator StepIndicator.lamps",
+       "field StepIndicator.lamps[0] Indicator/Lamp0\nfield StepIndicator.lamps[1] Indicator/Lamp1\n"
+       "field StepIndicator.lamps[2] Indicator/Lamp2\nfield StepIndicator.lamps[3] Indicator/Lamp3\n"},
+      {"print field Indicator StepIndicator.stepSeconds", "field StepIndicator.stepSeconds 0.5\n"},
+      {"print field @DropTarget DropTarget.storeKey", "field DropTarget.storeKey DemoDrops\n"},
+      {"print field UI/TipsPanel/TipsText Text.text",
+       "field Text.text Drag the box onto the cushion!\\nThree drops make confetti.\\nTry the buttons below, too.\n"},
+      {"drag Box Target 0.5\nprint field Target DropTarget.entries", "field DropTarget.entries 1\n"},
+      // Both ends of a drag may be quoted or typed: the box lands on the target either way.
+      {"drag \"Box\" \"Target\" 0.5\nstore get DemoDrops int", "store DemoDrops 1\n"},
+      {"drag @DragBox @DropTarget 0.5\nstore get DemoDrops int", "store DemoDrops 1\n"},
+      {"print object @DragBox", "object Box active=1 x=-3 y=-1 z=0 sprite=- alpha=1 tag=Draggable collider=-3,-1\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -142,6 +220,101 @@ TEST(Script, RefFormsReachTheRightObjectThroughTheCamera) {
     EXPECT_EQ(s.run(std::string(c.script) + "\nprint log"), c.output);
     EXPECT_EQ(s.code, 0);
   }
+}
+
+TEST(Script, QuotedAndTypeRefsNameObjectsInEveryCommand) {
+  const Case cases[] = {
+      {"print object \"Black Strip\"",
+       "object Room/Black Strip active=1 x=0 y=-3 z=0 sprite=- alpha=1 tag=Untagged collider=0,-3\n"},
+      {"print object \"Room/Black Strip\"   # the border",
+       "object Room/Black Strip active=1 x=0 y=-3 z=0 sprite=- alpha=1 tag=Untagged collider=0,-3\n"},
+      // Inside quotes '#' and '@' are part of the name.
+      {"print object \"Sign #2\"", "object Room/Sign #2 active=1 x=1 y=1 z=0 sprite=- alpha=1 tag=Untagged collider=-\n"},
+      {"print object \"Room/Shelf/Book\"", "object Room/Shelf/Book active=0 x=0 y=0 z=0 sprite=- alpha=1 tag=Untagged collider=-\n"},
+      // A missing REF is echoed as written, quotes and all.
+      {"print object \"Gold Frame\"", "missing \"Gold Frame\"\n"},
+      {"print children \"Room/Black Strip\"", ""},
+      {"print children \"No Such/Thing\"", "missing \"No Such/Thing\"\n"},
+      {"print children Room",
+       "child 0 Room/Black Strip\nchild 1 Room/Shelf\nchild 2 Room/Sign #2\nchild 3 Room/Dial\n"},
+      {"print children \"Room/Shelf\"", "child 0 Room/Shelf/Book\n"},
+      // The shelf's gauge is inactive: @Gauge is the dial's.
+      {"print object @Gauge", "object Room/Dial active=1 x=0 y=0 z=0 sprite=- alpha=1 tag=Untagged collider=-\n"},
+      {"print children @Probe", ""},
+      {"print field @Gauge Gauge.count", "field Gauge.count -3\n"},
+      {"print field \"Room/Shelf\" Gauge.count", "field Gauge.count 99\n"},
+      {"print object @Scatter", "missing @Scatter\n"},
+      {"print children @Scatter", "missing @Scatter\n"},
+      {"print field @Scatter Gauge.count", "missing @Scatter\n"},
+      {"print field \"Gold Frame\" Gauge.count", "missing \"Gold Frame\"\n"},
+      // Pointer commands: the REF is read whole, and the words after it still count.
+      {"tap \"Black Strip\"\nprint log", "log info: pressed Room/Black Strip\nlog info: released Room/Black Strip\n"},
+      {"tap @Probe\nprint log", "log info: pressed Room/Black Strip\nlog info: released Room/Black Strip\n"},
+      {"press \"Room/Black Strip\"\nmove \"Sign #2\"\nmove \"Black Strip\"\nrelease\nprint log",
+       "log info: pressed Room/Black Strip\nlog info: released Room/Black Strip\n"},
+      {"hold \"Black Strip\" 0.2\nprint log", "log info: pressed Room/Black Strip\nlog info: released Room/Black Strip\n"},
+      {"drag \"Room/Black Strip\" \"Black Strip\" 0.1\nprint log",
+       "log info: pressed Room/Black Strip\nlog info: released Room/Black Strip\n"},
+      {"drag @Probe @Gauge 0.1\nprint log", "log info: pressed Room/Black Strip\nlog info: released Room/Black Strip\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Scripted s;
+    ASSERT_TRUE(s.harness.loadSceneText(kRoom, "Room"));
+    s.run("print log");
+    EXPECT_EQ(s.run(c.script), c.output);
+    EXPECT_EQ(s.code, 0);
+    EXPECT_EQ(s.err.str(), "");
+  }
+}
+
+TEST(Script, PrintFieldShowsEveryKindOfFieldInItsForm) {
+  Scripted s;
+  ASSERT_TRUE(s.harness.loadSceneText(kRoom, "Room"));
+  const Case cases[] = {
+      {"lit", "field Gauge.lit 1\n"},
+      {"count", "field Gauge.count -3\n"},
+      {"level", "field Gauge.level 0.125\n"},
+      {"ratio", "field Gauge.ratio 0.667\n"},
+      {"label", "field Gauge.label Two words\\nand a line\n"},
+      {"offset", "field Gauge.offset 1.5,-2\n"},
+      {"home", "field Gauge.home 0,0.25,-1\n"},
+      {"tint", "field Gauge.tint 1,0.502,0,1\n"},
+      {"partner", "field Gauge.partner Room/Sign #2\n"},
+      {"probe", "field Gauge.probe Room/Black Strip\n"},
+      {"mode", "field Gauge.mode 2\n"},
+      {"stops", "field Gauge.stops[0] Room/Shelf\nfield Gauge.stops[1] -\nfield Gauge.stops[2] Room/Shelf/Book\n"},
+      {"notes", ""},
+      {"weights", "field Gauge.weights[0] 0.5\nfield Gauge.weights[1] 1\nfield Gauge.weights[2] 2\n"},
+      {"volume", "field Gauge.volume 0.75\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    EXPECT_EQ(s.run(std::string("print field Room/Dial Gauge.") + c.script), c.output);
+    EXPECT_EQ(s.code, 0);
+  }
+  // On the inactive shelf every field still has its default.
+  EXPECT_EQ(s.run("print field Room/Shelf Gauge.lit\nprint field Room/Shelf Gauge.partner\nprint field Room/Shelf Gauge.probe\n"
+                  "print field Room/Shelf Gauge.tint\nprint field Room/Shelf Gauge.label"),
+            "field Gauge.lit 0\nfield Gauge.partner -\nfield Gauge.probe -\nfield Gauge.tint 1,1,1,1\nfield Gauge.label \n");
+}
+
+TEST(Script, ReferencesToDestroyedObjectsAndComponentsPrintAsEmpty) {
+  Scripted s;
+  ASSERT_TRUE(s.harness.loadSceneText(kRoom, "Room"));
+  s.harness.engine().destroyNow(s.harness.find("\"Sign #2\""));
+  s.harness.find("Room/Black Strip").remove<Probe>();
+  s.harness.engine().destroyNow(s.harness.find("Room/Shelf/Book"));
+  EXPECT_EQ(s.run("print field Dial Gauge.partner\nprint field Dial Gauge.probe\nprint field Dial Gauge.stops"),
+            "field Gauge.partner -\nfield Gauge.probe -\nfield Gauge.stops[0] Room/Shelf\nfield Gauge.stops[1] -\n"
+            "field Gauge.stops[2] -\n");
+  EXPECT_EQ(s.code, 0);
+}
+
+TEST(Script, AnArrayFieldTakesExactlyItsNumberOfValues) {
+  Harness h;
+  EXPECT_FALSE(h.loadSceneText(R"({"objects": [{"name": "G", "components": [{"type": "Gauge", "weights": [1, 2]}]}]})"));
+  EXPECT_TRUE(h.logContains("an array of 3 values"));
 }
 
 TEST(Script, WithoutACameraPointsAreHundredPixelsPerUnitFromTheScreenCentre) {
@@ -183,7 +356,28 @@ TEST(Script, BadCommandsStopTheRunWithTheLineAndExitCode2) {
       {"store set DemoDrops int 1.5", "script:1: store: bad whole number '1.5' for VALUE"},
       {"store set Volume float loud", "script:1: store: bad number 'loud' for VALUE"},
       {"store set After int 1 2", "script:1: store: unexpected '2'"},  // and the store is untouched
-      {"print colours", "script:1: print: unknown 'colours' (expected scene, object, tagged, time or log)"},
+      {"print colours", "script:1: print: unknown 'colours' (expected scene, object, children, field, tagged, time or log)"},
+      {"print object \"Black Strip", "script:1: print: unterminated quote in '\"Black Strip'"},
+      {"tap \"Box", "script:1: tap: unterminated quote in '\"Box'"},
+      {"drag Box \"Target 0.5", "script:1: drag: unterminated quote in '\"Target 0.5'"},
+      {"print object \"Box\"/Art", "script:1: print: text after the closing quote in '\"Box\"/Art'"},
+      {"print object \"\"", "script:1: empty name in '\"\"'"},
+      {"tap \"Box Art\"", "script:1: no object 'Box Art'"},
+      {"print object @", "script:1: empty type in '@'"},
+      {"print object @Nope", "script:1: no registered type 'Nope' in '@Nope'"},
+      {"tap @Gauge", "script:1: no active object with a Gauge"},
+      {"print children 1,2", "script:1: print children: '1,2' is a point, not an object"},
+      {"print children", "script:1: print: missing REF"},
+      {"print field Box", "script:1: print: missing TYPE.FIELD"},
+      {"print field 1,2 DropTarget.storeKey", "script:1: print field: '1,2' is a point, not an object"},
+      {"print field Box storeKey", "script:1: print field: 'storeKey' is not TYPE.FIELD"},
+      {"print field Box DropTarget.", "script:1: print field: 'DropTarget.' is not TYPE.FIELD"},
+      {"print field Box Nope.storeKey", "script:1: print field: no registered type 'Nope'"},
+      {"print field Target DropTarget.nope", "script:1: print field: DropTarget has no field 'nope'"},
+      // The object exists but lacks the component.
+      {"print field Box DropTarget.storeKey", "script:1: print field: Box has no DropTarget"},
+      {"print field Box Gauge.onEmpty", "script:1: print field: Gauge.onEmpty holds a binding, which cannot be printed"},
+      {"print field Box DropTarget.storeKey extra", "script:1: print: unexpected 'extra'"},
       {"print object 1,2", "script:1: print object: '1,2' is a point, not an object"},
       {"screenshot shot.png", "script:1: screenshot needs the renderer"},
   };
