@@ -60,13 +60,15 @@ class Args {
 
   std::string_view word(const char* what) {
     if (!has()) throw ScriptError{std::string(command()) + ": missing " + what};
+    afterBareRef_ = false;
     return words_[next_++].text;
   }
   // A quoted REF runs from its opening quote to the next one, spaces and all, and must end there.
   std::string_view ref(const char* what = "REF") {
     if (next_ >= words_.size()) throw ScriptError{std::string(command()) + ": missing " + what};
     const Word& first = words_[next_];
-    if (first.text.front() != '"') return words_[next_++].text;
+    afterBareRef_ = first.text.front() != '"';
+    if (afterBareRef_) return words_[next_++].text;
     const std::size_t close = line_.find('"', first.offset + 1);
     if (close == std::string_view::npos) {
       std::string_view open = line_.substr(first.offset);
@@ -120,7 +122,11 @@ class Args {
     return std::string(text);
   }
   void done() const {
-    if (has()) throw ScriptError{std::string(command()) + ": unexpected '" + std::string(words_[next_].text) + "'"};
+    if (!has()) return;
+    std::string message = std::string(command()) + ": unexpected '" + std::string(words_[next_].text) + "'";
+    // Most often a name with a space that was not quoted.
+    if (afterBareRef_) message += " (a name with spaces is quoted: \"A B\")";
+    throw ScriptError{message};
   }
 
  private:
@@ -128,6 +134,7 @@ class Args {
   std::string_view line_;
   std::vector<Word> words_;
   std::size_t next_ = 1;
+  bool afterBareRef_ = false;  // the last slot read was a REF without quotes
 };
 
 enum class StoreType { Int, Float, Text };

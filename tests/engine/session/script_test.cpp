@@ -363,6 +363,8 @@ TEST(Script, BadCommandsStopTheRunWithTheLineAndExitCode2) {
       {"print object \"Box\"/Art", "script:1: print: text after the closing quote in '\"Box\"/Art'"},
       {"print object \"\"", "script:1: empty name in '\"\"'"},
       {"tap \"Box Art\"", "script:1: no object 'Box Art'"},
+      {"print object Black Strip", "script:1: print: unexpected 'Strip' (a name with spaces is quoted: \"A B\")"},
+      {"hold Box 0.5 later", "script:1: hold: unexpected 'later'"},
       {"print object @", "script:1: empty type in '@'"},
       {"print object @Nope", "script:1: no registered type 'Nope' in '@Nope'"},
       {"tap @Gauge", "script:1: no active object with a Gauge"},
