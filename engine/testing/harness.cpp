@@ -54,4 +54,11 @@ bool Harness::logContains(std::string_view text) const {
   return false;
 }
 
+std::vector<std::string> Harness::errorLines() const {
+  std::vector<std::string> errors;
+  for (const std::string& line : log())
+    if (line.rfind("error:", 0) == 0) errors.push_back(line);
+  return errors;
+}
+
 }  // namespace engine::testing

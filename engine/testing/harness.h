@@ -86,6 +86,8 @@ class Harness {
   // Log lines written since the harness was made, oldest first, prefix included.
   std::vector<std::string> log() const;
   bool logContains(std::string_view text) const;
+  // The error lines among them (notices such as the audio driver's are left out).
+  std::vector<std::string> errorLines() const;
 
  private:
   std::string tempDir_;

@@ -1,6 +1,8 @@
 // Timed sequences and delayed calls: what each wait does, who owns a sequence, time scale 0.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/core/registry_impl.h"
 #include "engine/platform/log.h"
 #include "engine/core/scheduler.h"
@@ -21,6 +23,8 @@ class Stepper : public Behaviour {
   std::vector<std::string> steps;
   int calls = 0;
   int repeats = 0;
+  // Counts every Call and Repeat where a test can still read it after the behaviour is gone.
+  std::shared_ptr<int> tally;
 
   Sequence GameWait() {
     steps.push_back("start");
@@ -63,8 +67,14 @@ class Stepper : public Behaviour {
       steps.push_back("tick");
     }
   }
-  void Call() { ++calls; }
-  void Repeat() { ++repeats; }
+  void Call() {
+    ++calls;
+    if (tally) ++*tally;
+  }
+  void Repeat() {
+    ++repeats;
+    if (tally) ++*tally;
+  }
   void Throwing() { throw std::runtime_error("call broke"); }
 };
 void Stepper::describe(TypeBuilder<Stepper>& t) {
@@ -242,11 +252,23 @@ TEST_F(Sequences, ErrorInADelayedCallIsLoggedAndOthersRun) {
   EXPECT_EQ(log::count(), 2u);
 }
 
-TEST_F(Sequences, CancelAllOnDestroy) {
+TEST_F(Sequences, DestroyingTheObjectCancelsItsDelayedCallsAndEndsItsSequences) {
+  s->tally = std::make_shared<int>(0);
+  const std::shared_ptr<int> tally = s->tally;
+  const ComponentId owner = s.id();
   s->callRepeating("Repeat", 0, 0.1f);
+  s->callLater("Call", 0.5f);
+  s->startSequence("Forever");
+  frames(12);  // 0.2 s
+  ASSERT_GE(*tally, 2) << "the repeat runs while the object lives";
+  ASSERT_FALSE(s->steps.empty()) << "and so does the sequence";
+  const int before = *tally;
   e.destroy(obj);
-  frames(10);
+  frames(60);  // past the once-call and ten repeats
   EXPECT_FALSE(obj.alive());
+  EXPECT_EQ(*tally, before) << "nothing is called on a destroyed object";
+  EXPECT_FALSE(e.scheduler().hasDelayedCall(owner));
+  EXPECT_EQ(e.scheduler().sequenceCount(), 0u);
 }
 
 }  // namespace

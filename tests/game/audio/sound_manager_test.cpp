@@ -5,21 +5,20 @@
 #include "engine/core/engine.h"
 #include "engine/testing/harness.h"
 #include "game/audio/sound_manager.h"
-#include "tests/game/shell/fixture_content.h"
+#include "engine/testing/stand_in_content.h"
 
 namespace {
 
 using game::SoundManager;
-using game::testing::FixtureContent;
-using game::testing::errorLines;
-using game::testing::fixtureScene;
+using engine::testing::StandInContent;
+using engine::testing::standInScene;
 
 // The first scene holds its copy under a parent, as a scene may; the second holds another copy.
-FixtureContent& content() {
-  static FixtureContent fixture({
-      {"First", fixtureScene(R"({"name": "Group", "children": [{"prefab": "SoundCues"}]})")},
-      {"Second", fixtureScene(R"({"prefab": "SoundCues"})")},
-  });
+StandInContent& content() {
+  static StandInContent fixture(CB_CONTENT_DIR, {.written = {
+      {"First", standInScene(R"({"name": "Group", "children": [{"prefab": "SoundCues"}]})")},
+      {"Second", standInScene(R"({"prefab": "SoundCues"})")},
+  }});
   return fixture;
 }
 
@@ -45,7 +44,7 @@ TEST(SoundManager, TheFirstHolderSurvivesAndKeepsItsMusicPlayingThroughLaterCopi
   EXPECT_FALSE(h.find("Group").alive()) << "the old parent went with its scene";
   ASSERT_TRUE(first->bgSound->isPlaying());
   EXPECT_NEAR(first->bgSound->time(), before + 0.5f, 0.02f) << "the music went on without a restart";
-  EXPECT_EQ(errorLines(h.log()), std::vector<std::string>{});
+  EXPECT_EQ(h.errorLines(), std::vector<std::string>{});
 }
 
 TEST(SoundManager, MusicStoppedInOneSceneStaysStoppedInTheNext) {

@@ -7,19 +7,13 @@
 
 #include "engine/core/engine.h"
 #include "engine/testing/harness.h"
+#include "engine/testing/stand_in_content.h"
 #include "game/fx/words_genrator.h"
 
 namespace {
 
+using engine::testing::standInScene;
 using game::WordsGenrator;
-
-constexpr const char* kCamera =
-    R"({"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
-        "components": [{"type": "Camera", "orthographicSize": 3.6}]})";
-
-std::string sceneWith(const std::string& objects) {
-  return std::string(R"({"objects": [)") + kCamera + ", " + objects + "]}";
-}
 
 // A word appearing or jumping to a new place, and when (game seconds since the watch began).
 struct Pop {
@@ -86,7 +80,7 @@ void expectPopsAt(const std::vector<Pop>& pops, const std::vector<double>& times
 class WordsGenratorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(h.loadSceneText(sceneWith(R"({"prefab": "Words"})"), "Room"));
+    ASSERT_TRUE(h.loadSceneText(standInScene(R"({"prefab": "Words"})"), "Room"));
     h.frames(1);
     ASSERT_TRUE(WordsGenrator::Instance.alive());
     effect = WordsGenrator::Instance.object();
@@ -155,13 +149,13 @@ TEST_F(WordsGenratorTest, ABurstWaitsWhileTheTimeScaleIsZero) {
 
 TEST(WordsGenrator, TheFirstEffectSurvivesSceneLoadsAndLaterCopiesRemoveThemselves) {
   engine::testing::Harness h;
-  ASSERT_TRUE(h.loadSceneText(sceneWith(R"({"name": "Group", "children": [{"prefab": "Words"}]})"), "First"));
+  ASSERT_TRUE(h.loadSceneText(standInScene(R"({"name": "Group", "children": [{"prefab": "Words"}]})"), "First"));
   h.frames(1);
   const engine::Ref<WordsGenrator> first = WordsGenrator::Instance;
   ASSERT_TRUE(first.alive());
   EXPECT_FALSE(first.object().parent().alive()) << "the effect makes itself a root";
 
-  ASSERT_TRUE(h.loadSceneText(sceneWith(R"({"prefab": "Words"})"), "Second"));
+  ASSERT_TRUE(h.loadSceneText(standInScene(R"({"prefab": "Words"})"), "Second"));
   h.frames(1);
   EXPECT_TRUE(WordsGenrator::Instance == first);
   EXPECT_EQ(engine::findAllOfType<WordsGenrator>(true).size(), 1u);
@@ -175,7 +169,7 @@ TEST(WordsGenrator, TheFirstEffectSurvivesSceneLoadsAndLaterCopiesRemoveThemselv
 
 TEST(WordsGenrator, AnEffectWithFewerThanFourWordsShowsNothingForAnEmptyPick) {
   engine::testing::Harness h;
-  ASSERT_TRUE(h.loadSceneText(sceneWith(R"({"name": "Words", "components": [{"type": "WordsGenrator"}],
+  ASSERT_TRUE(h.loadSceneText(standInScene(R"({"name": "Words", "components": [{"type": "WordsGenrator"}],
       "children": [{"name": "Only", "active": false}]})")));
   h.frames(1);
   const engine::SceneObject effect = WordsGenrator::Instance.object();

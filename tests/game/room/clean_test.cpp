@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/physics/box_collider.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/store/kv_store.h"
 #include "engine/testing/harness.h"
+#include "engine/testing/stand_in_content.h"
 #include "engine/ui/slider.h"
 #include "game/room/items_drag.h"
 #include "game/room/level1_manager.h"
+#include "tests/game/room/room_fixture.h"
 
 namespace {
 
@@ -22,13 +25,11 @@ using game::Level1Manager;
 
 // A room of `dust` dust spots, `water` puddles and `cloth` cloth spots, each starting at `alpha`.
 std::string roomWith(int dust, int water, int cloth, float alpha) {
-  std::string objects =
-      R"({"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]})";
   const std::string colour = R"(, "set": [{"path": ".", "components": {"SpriteRenderer": {"color": [1, 1, 1, )" +
-                             std::to_string(alpha) + "]}}}]}";
-  std::string dusts, waters;
+                             std::to_string(alpha) + "]}}}]}, ";
+  std::string objects, dusts, waters;
   auto add = [&](const char* prefab, const std::string& name, int i) {
-    objects += R"(, {"prefab": ")" + std::string(prefab) + R"(", "name": ")" + name + R"(", "position": [)" +
+    objects += R"({"prefab": ")" + std::string(prefab) + R"(", "name": ")" + name + R"(", "position": [)" +
                std::to_string(-5 + (i % 10)) + ", " + std::to_string(-1 + i / 10) + "]" + colour;
   };
   for (int i = 0; i < dust; ++i) {
@@ -40,9 +41,9 @@ std::string roomWith(int dust, int water, int cloth, float alpha) {
     waters += (i ? ", \"Puddle" : "\"Puddle") + std::to_string(i) + "\"";
   }
   for (int i = 0; i < cloth; ++i) add("ClothSpot", "Cloth" + std::to_string(i), i);
-  objects += R"(, {"prefab": "Room", "set": [{"path": "RoomController", "components": {"Level1Manager": {"Dusts": [)" +
+  objects += R"({"prefab": "Room", "set": [{"path": "RoomController", "components": {"Level1Manager": {"Dusts": [)" +
              dusts + R"(], "Waters": [)" + waters + "]}}}]}";
-  return R"({"objects": [)" + objects + "]}";
+  return engine::testing::standInScene(objects);
 }
 
 Level1Manager& enter(Harness& h, const std::string& scene, const std::string& json) {
@@ -164,52 +165,75 @@ TEST(Wiping, ClothHintsPulseFourAtTheStartStopAfterThreeSecondsAndThreeComeBackE
   Level1Manager& room = enter(h, "Terrace", roomWith(0, 0, 9, 1.0f));
   std::vector<SceneObject> cloths;
   for (int i = 0; i < 9; ++i) cloths.push_back(h.find("Cloth" + std::to_string(i)));
-  auto pulsing = [&] {
-    int n = 0;
+  auto pulses = [&] {
+    std::vector<engine::Component*> on;
     for (SceneObject c : cloths)
       for (engine::Component* part : c.components())
-        if (part->type().name == "ScaleHelper2" && part->enabled()) ++n;
-    return n;
+        if (part->type().name == "ScaleHelper2" && part->enabled()) on.push_back(part);
+    return on;
   };
+  room_test::FrameClock sinceShown(h);
+  auto at = [&](double seconds) { sinceShown.runTo(seconds); };
+
   room.showCircless2(cloths);
-  EXPECT_GE(pulsing(), 1);
-  EXPECT_LE(pulsing(), 4);
-  h.advance(3.1);
-  EXPECT_EQ(pulsing(), 0);
-  h.advance(3.0);  // 6.1 s
-  EXPECT_GE(pulsing(), 1);
-  EXPECT_LE(pulsing(), 3);
-  // A repeat is not followed by a stop: the next one adds to those still pulsing.
-  h.advance(10.0);
-  EXPECT_GE(pulsing(), 1);
-  EXPECT_LE(pulsing(), 6);
+  EXPECT_GE(pulses().size(), 1u);  // four picks, the same circle may come up twice
+  EXPECT_LE(pulses().size(), 4u);
+  at(2.9);
+  EXPECT_GE(pulses().size(), 1u);
+  at(3.1);
+  EXPECT_EQ(pulses().size(), 0u);
+  at(5.9);
+  EXPECT_EQ(pulses().size(), 0u);
+  at(6.1);
+  const std::size_t first = pulses().size();
+  EXPECT_GE(first, 1u);
+  EXPECT_LE(first, 3u);
+  // A repeat is not followed by a stop: those it started pulse on until the next.
+  at(15.9);
+  EXPECT_EQ(pulses().size(), first);
+  // Switched off by hand, each later repeat shows when it comes: every 10 s.
+  for (double repeat : {16.0, 26.0}) {
+    for (engine::Component* pulse : pulses()) pulse->setEnabled(false);
+    at(repeat - 0.1);
+    EXPECT_EQ(pulses().size(), 0u) << "before " << repeat << " s";
+    at(repeat + 0.1);
+    EXPECT_GE(pulses().size(), 1u) << "at " << repeat << " s";
+    EXPECT_LE(pulses().size(), 3u) << "at " << repeat << " s";
+  }
 }
 
-}  // namespace
 
-namespace {
+using HeldTool = room_test::RoomFixture;
 
 // A child may press a tool and pause before moving it: the tool grows and tilts in its slot, and
-// its working end reaching below the bar must not count as carried into the screen's border.
-TEST(Wiping, AToolPressedAndHeldStillInItsSlotStaysInTheFingersAndThenWipes) {
+// its working end reaching below the bar must not count as carried into the screen's border. The
+// tool then still works: carried onto a spot of its kind and held there, it fades it.
+TEST_F(HeldTool, AToolPressedAndHeldStillInItsSlotStaysInTheFingersAndThenWipes) {
   for (const char* scene : {"Terrace", "BedRoom"}) {
-    Harness h;
-    ASSERT_TRUE(h.loadScene(scene));
-    h.advance(1.2);
-    Level1Manager& room = *Level1Manager::Instance;
-    room.Magnifierbg.setActive(false);
-    room.Grid.setPosition(room.GridPos.position());
+    Level1Manager& room = enterWithToolBar(scene);
+    const SceneObject spots[] = {room.Dusts.at(0), room.Waters.at(0), engine::findWithTag("ClothDust")};
     for (SceneObject t : room.Tools) t.get<engine::BoxCollider>()->setEnabled(true);
-    for (SceneObject d : room.Dusts) d.get<engine::BoxCollider>()->setEnabled(true);
+    for (SceneObject spot : spots) spot.get<engine::BoxCollider>()->setEnabled(true);
     h.frames(2);
     for (int entry = 1; entry <= 3; ++entry) {
+      SCOPED_TRACE(std::string(scene) + ": " + room.Tools[entry].name());
       SceneObject tool = room.Tools[entry];
+      SceneObject spot = spots[entry - 1];
       h.press(tool);
       h.advance(1.5);
-      EXPECT_FALSE(tool.get<ItemsDrag>()->isStop) << scene << ": " << tool.name();
-      h.move(tool.position().xy() + engine::Vec2{0, 1.0f});
+      EXPECT_FALSE(tool.get<ItemsDrag>()->isStop);
+      engine::Vec2 finger = tool.position().xy() + engine::Vec2{0, 1.0f};
+      h.move(finger);
       h.advance(0.2);
-      EXPECT_NEAR(tool.position().y, room.GridPos.position().y + 1.0f, 0.05) << scene << ": " << tool.name();
+      EXPECT_NEAR(tool.position().y, room.GridPos.position().y + 1.0f, 0.05);
+
+      // Onto the spot, aiming the tool's collider (it sits off the tool's centre while held).
+      const float before = alphaOf(spot);
+      const engine::Vec2 aim = spot.position().xy() - (tool.get<engine::BoxCollider>()->worldCenter() - tool.position().xy());
+      for (int step = 1; step <= 10; ++step) h.move(finger + (aim - finger) * (step / 10.0f));
+      h.advance(0.5);
+      EXPECT_LT(alphaOf(spot), before * 0.9f) << "held on " << spot.name();
+      EXPECT_FALSE(tool.get<ItemsDrag>()->isStop);
       h.release();
       h.advance(2.0);
     }

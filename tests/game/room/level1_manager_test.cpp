@@ -24,19 +24,30 @@ using game::Level1Manager;
 
 // The game's content with the terrace and the room selection, and a bare stand-in scene for
 // every other room, so a navigation button's scene change can be seen to happen.
-class RoomContent : public engine::testing::StandInContent {
- public:
-  RoomContent()
-      : StandInContent(CB_CONTENT_DIR, {"Terrace", "LevelSelection"},
-                       {"LivingRoom", "BedRoom", "Library", "DiningRoom", "Kitchen", "WashRoom", "Garden"}) {}
+const engine::testing::StandInContent& roomContent() {
+  static const engine::testing::StandInContent content(
+      CB_CONTENT_DIR, {.real = {"Terrace", "LevelSelection"},
+                       .standIns = {"LivingRoom", "BedRoom", "Library", "DiningRoom", "Kitchen", "WashRoom", "Garden"}});
+  return content;
+}
+
+// A harness on that content; enter() loads the terrace (after any store entries a test sets).
+class RoomTest : public ::testing::Test {
+ protected:
+  Level1Manager& enter(double seconds, const char* scene = "Terrace") {
+    EXPECT_TRUE(h.loadScene(scene));
+    h.advance(seconds);
+    EXPECT_TRUE(Level1Manager::Instance.alive());
+    return *Level1Manager::Instance;
+  }
+  Harness h{roomContent().options()};
 };
+using RoomSetUp = RoomTest;
+using RoomDialogue = RoomTest;
+using RoomNavigation = RoomTest;
 
 // A bare room on the skeleton, loaded under `sceneName`.
-std::string bareRoom() {
-  return R"({"objects": [
-    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
-    {"prefab": "Room"}]})";
-}
+std::string bareRoom() { return engine::testing::standInScene(R"({"prefab": "Room"})"); }
 
 std::string spriteName(SceneObject object) { return object.get<engine::Image>()->spriteName(); }
 
@@ -46,14 +57,8 @@ void expectNear(SceneObject object, engine::Vec3 expected) {
   EXPECT_NEAR(p.y, expected.y, 1e-3) << object.name();
 }
 
-TEST(RoomSetUp, TheTerraceOpensWithTheMagnifierAtItsMarkerTheHudShownAndTheRoomMarkedEntered) {
-  RoomContent content;
-  Harness h(content.options());
-  ASSERT_TRUE(h.loadScene("Terrace"));
-  h.advance(1.2);  // the magnifier's slide takes 1 s
-
-  ASSERT_TRUE(Level1Manager::Instance.alive());
-  Level1Manager& room = *Level1Manager::Instance;
+TEST_F(RoomSetUp, TheTerraceOpensWithTheMagnifierAtItsMarkerTheHudShownAndTheRoomMarkedEntered) {
+  Level1Manager& room = enter(1.2);  // the magnifier's slide takes 1 s
   expectNear(room.Magnifierbg, room.MagnifierbgPos.position());
   EXPECT_EQ(h.store().getInt("a", 0), 1);
   ASSERT_TRUE(game::SoundManager2::Instance.alive());
@@ -78,31 +83,25 @@ TEST(RoomSetUp, TheTerraceOpensWithTheMagnifierAtItsMarkerTheHudShownAndTheRoomM
   EXPECT_EQ(room.PuzzleButton, panel.child(3));
 }
 
-TEST(RoomSetUp, TheGardenHidesTheNextLevelButtonAndOtherRoomsShowIt) {
+TEST_F(RoomSetUp, TheGardenHidesTheNextLevelButtonAndOtherRoomsShowIt) {
   struct Case {
     const char* scene;
     bool shown;
   };
   for (Case c : {Case{"Garden", false}, Case{"Kitchen", true}}) {
-    RoomContent content;
-    Harness h(content.options());
+    Harness h;
     ASSERT_TRUE(h.loadSceneText(bareRoom(), c.scene));
     h.frames(2);
     EXPECT_EQ(Level1Manager::Instance->NextButtonLevel.activeFlag(), c.shown) << c.scene;
   }
 }
 
-TEST(RoomSetUp, ThePortraitShowsThePlacedPiecesAndOneMarkPerFinishedRoom) {
-  RoomContent content;
-  Harness h(content.options());
+TEST_F(RoomSetUp, ThePortraitShowsThePlacedPiecesAndOneMarkPerFinishedRoom) {
   h.store().setInt("portrait_piece_02", 1);
   h.store().setInt("portrait_piece_31", 1);
   h.store().setInt("portrait_piece_04", 7);  // neither placed nor missing: the slot keeps its picture
   h.store().setInt("SliderVal", 2);
-  ASSERT_TRUE(h.loadScene("Terrace"));
-  h.frames(2);
-
-  Level1Manager& room = *Level1Manager::Instance;
+  Level1Manager& room = enter(2 / 60.0);
   ASSERT_EQ(room.PuzzleImages.size(), 32u);
   ASSERT_EQ(room.ShaddedSprites.size(), 32u);
   for (int i = 0; i < 32; ++i) {
@@ -116,26 +115,18 @@ TEST(RoomSetUp, ThePortraitShowsThePlacedPiecesAndOneMarkPerFinishedRoom) {
   EXPECT_FALSE(marks.child(2).activeFlag());
 }
 
-TEST(RoomSetUp, MoreFinishedRoomsThanMarksIsLoggedAndTheSetUpGoesOn) {
-  RoomContent content;
-  Harness h(content.options());
+TEST_F(RoomSetUp, MoreFinishedRoomsThanMarksIsLoggedAndTheSetUpGoesOn) {
   h.store().setInt("SliderVal", 9);  // eight marks
   h.store().setInt("Terrace", 1);
-  ASSERT_TRUE(h.loadScene("Terrace"));
-  h.frames(2);
+  Level1Manager& room = enter(2 / 60.0);
   EXPECT_TRUE(h.logContains("Level1Manager: portrait marks"));
   // What comes after the marks still ran: the finished room reopens at the tool bar.
-  EXPECT_TRUE(Level1Manager::Instance->isSequenceRunning("showGrid"));
+  EXPECT_TRUE(room.isSequenceRunning("showGrid"));
 }
 
-TEST(RoomSetUp, AFinishedRoomSkipsTheSearchAndBringsInTheToolBar) {
-  RoomContent content;
-  Harness h(content.options());
+TEST_F(RoomSetUp, AFinishedRoomSkipsTheSearchAndBringsInTheToolBar) {
   h.store().setInt("Terrace", 1);
-  ASSERT_TRUE(h.loadScene("Terrace"));
-  h.advance(2.0);
-
-  Level1Manager& room = *Level1Manager::Instance;
+  Level1Manager& room = enter(2.0);
   expectNear(room.Grid, room.GridPos.position());
   EXPECT_FALSE(room.Magnifierbg.activeFlag());
   EXPECT_FALSE(room.puzzleWorking.activeFlag());
@@ -144,12 +135,8 @@ TEST(RoomSetUp, AFinishedRoomSkipsTheSearchAndBringsInTheToolBar) {
   EXPECT_EQ(h.store().getInt("a", 0), 1);
 }
 
-TEST(RoomSetUp, ThePortraitButtonOpensThePortraitAndItsCloseButtonClosesIt) {
-  RoomContent content;
-  Harness h(content.options());
-  ASSERT_TRUE(h.loadScene("Terrace"));
-  h.advance(0.5);
-  Level1Manager& room = *Level1Manager::Instance;
+TEST_F(RoomSetUp, ThePortraitButtonOpensThePortraitAndItsCloseButtonClosesIt) {
+  Level1Manager& room = enter(0.5);
   SceneObject totals = game::SoundManager2::Instance->TotalCoins;
 
   h.tap("Room/DialogueCanvas/PuzzleButton");  // connected by the set-up, not by the scene
@@ -172,13 +159,9 @@ engine::ClipRef clipOf(float seconds) {
   return engine::AudioClip::create("test_voice", 1000, 1, std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 1000)));
 }
 
-TEST(RoomDialogue, AFortyCharacterLineWithAFourSecondClipStaysUpForFivePointTwoSeconds) {
-  RoomContent content;
-  Harness h(content.options());
-  ASSERT_TRUE(h.loadScene("Terrace"));
-  h.frames(2);
+TEST_F(RoomDialogue, AFortyCharacterLineWithAFourSecondClipStaysUpForFivePointTwoSeconds) {
+  Level1Manager& room = enter(2 / 60.0);
   game::SoundManager2::Instance->terraceFirst->setClip(clipOf(4.0f));
-  Level1Manager& room = *Level1Manager::Instance;
 
   const std::string line = "It’s a sunny day on the terrace, hooray!";  // 40 characters, 42 bytes
   room.speakLine(line, 0);
@@ -197,14 +180,10 @@ TEST(RoomDialogue, AFortyCharacterLineWithAFourSecondClipStaysUpForFivePointTwoS
   EXPECT_TRUE(room.wordsArray.empty());
 }
 
-TEST(RoomDialogue, TheSecondVoiceTimesOtherLinesAndTheLibraryFlagKeepsTheLineOnTheFirstLabel) {
-  RoomContent content;
-  Harness h(content.options());
-  ASSERT_TRUE(h.loadScene("Terrace"));
-  h.frames(2);
+TEST_F(RoomDialogue, TheSecondVoiceTimesOtherLinesAndTheLibraryFlagKeepsTheLineOnTheFirstLabel) {
+  Level1Manager& room = enter(2 / 60.0);
   game::SoundManager2::Instance->terraceFirst->setClip(clipOf(4.0f));
   game::SoundManager2::Instance->terraceSecond->setClip(clipOf(1.0f));
-  Level1Manager& room = *Level1Manager::Instance;
 
   room.isLib = true;
   room.speakLine("These books.", 1);
@@ -216,13 +195,9 @@ TEST(RoomDialogue, TheSecondVoiceTimesOtherLinesAndTheLibraryFlagKeepsTheLineOnT
   EXPECT_FALSE(room.Dialogue.activeFlag());
 }
 
-TEST(RoomDialogue, ALineWithoutAVoiceClipIsLoggedAndStaysUpOnlyTheReadingPause) {
-  RoomContent content;
-  Harness h(content.options());
-  ASSERT_TRUE(h.loadScene("Terrace"));
-  h.frames(2);
+TEST_F(RoomDialogue, ALineWithoutAVoiceClipIsLoggedAndStaysUpOnlyTheReadingPause) {
+  Level1Manager& room = enter(2 / 60.0);
   game::SoundManager2::Instance->terraceFirst->setClip(nullptr);  // a HUD made before the room's voices
-  Level1Manager& room = *Level1Manager::Instance;
 
   room.speakLine("Finally! It’s clean and it already looks better!", 0);
   EXPECT_TRUE(h.logContains("no voice clip for line 0 in \"Terrace\""));
@@ -234,7 +209,7 @@ TEST(RoomDialogue, ALineWithoutAVoiceClipIsLoggedAndStaysUpOnlyTheReadingPause) 
 
 // ---- Navigation and music -------------------------------------------------------------------
 
-TEST(RoomNavigation, EachRoomButtonCarriesTheVisitTimeAndChangesThroughTheLoader) {
+TEST_F(RoomNavigation, EachRoomButtonCarriesTheVisitTimeAndChangesThroughTheLoader) {
   struct Case {
     const char* button;
     const char* target;
@@ -244,8 +219,7 @@ TEST(RoomNavigation, EachRoomButtonCarriesTheVisitTimeAndChangesThroughTheLoader
                         {"RoomButtons/ToKitchen", "Kitchen"},       {"RoomButtons/ToWashRoom", "WashRoom"},
                         {"RoomButtons/ToGarden", "Garden"},         {"nextLevelButton", "LivingRoom"}};
   for (const Case& c : cases) {
-    RoomContent content;
-    Harness h(content.options());
+    Harness h(roomContent().options());
     h.store().setFloat("s", 100.0f);
     ASSERT_TRUE(h.loadScene("Terrace"));
     h.advance(2.0);
@@ -260,13 +234,9 @@ TEST(RoomNavigation, EachRoomButtonCarriesTheVisitTimeAndChangesThroughTheLoader
   }
 }
 
-TEST(RoomNavigation, TheHomeButtonClosesTheCoversAndLoadsTheRoomSelection) {
-  RoomContent content;
-  Harness h(content.options());
+TEST_F(RoomNavigation, TheHomeButtonClosesTheCoversAndLoadsTheRoomSelection) {
   h.store().setFloat("s", 100.0f);
-  ASSERT_TRUE(h.loadScene("Terrace"));
-  h.advance(1.0);
-  Level1Manager& room = *Level1Manager::Instance;
+  Level1Manager& room = enter(1.0);
   SceneObject left = room.LeftSwitch, right = room.RightSwitch;
   h.tap("Room/DialogueCanvas/MenuButtons/HomeButton");
   EXPECT_FALSE(room.PuzzleButton.activeFlag());
@@ -281,11 +251,8 @@ TEST(RoomNavigation, TheHomeButtonClosesTheCoversAndLoadsTheRoomSelection) {
   EXPECT_FLOAT_EQ(h.store().getFloat("s", -1), 100.0f);  // a direct change carries no time
 }
 
-TEST(RoomNavigation, TheMusicButtonStopsTheMusicFirstThenPlaysItAgain) {
-  RoomContent content;
-  Harness h(content.options());
-  ASSERT_TRUE(h.loadScene("Terrace"));
-  h.advance(0.5);
+TEST_F(RoomNavigation, TheMusicButtonStopsTheMusicFirstThenPlaysItAgain) {
+  enter(0.5);
   ASSERT_TRUE(game::SoundManager::Instance.alive());
   auto music = game::SoundManager::Instance->bgSound;
   ASSERT_TRUE(music->isPlaying());  // the tip restarted it

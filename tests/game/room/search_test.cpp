@@ -9,13 +9,16 @@
 #include "engine/physics/box_collider.h"
 #include "engine/store/kv_store.h"
 #include "engine/testing/harness.h"
+#include "engine/testing/stand_in_content.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/fx/rotate.h"
+#include "game/fx/scale_helper2.h"
 #include "game/fx/words_genrator.h"
 #include "game/room/drage.h"
 #include "game/room/level1_manager.h"
 #include "game/shell/sound_manager2.h"
+#include "tests/game/room/room_fixture.h"
 
 namespace {
 
@@ -34,18 +37,12 @@ constexpr int kSlotIndex[] = {0, 1, 8, 9};
 
 std::string face(const Level1Manager& room) { return room.HiddenCounter.get<engine::Image>()->spriteName(); }
 
-// The terrace with the magnifier at rest in its holder.
-void enterTerrace(Harness& h) {
-  ASSERT_TRUE(h.loadScene("Terrace"));
-  h.advance(1.2);
-  ASSERT_TRUE(Level1Manager::Instance.alive());
-}
+using PortraitSearch = room_test::RoomFixture;
+using PlacementPieces = room_test::RoomFixture;
 
-TEST(PortraitSearch, FourPiecesFoundThenPlacedStoreTheKeysOpenTheToolBarAndTheNextVisitSkipsTheSearch) {
-  Harness h;
+TEST_F(PortraitSearch, FourPiecesFoundThenPlacedStoreTheKeysOpenTheToolBarAndTheNextVisitSkipsTheSearch) {
   h.store().setInt("SliderVal", 2);  // two rooms finished before
-  enterTerrace(h);
-  Level1Manager& room = *Level1Manager::Instance;
+  Level1Manager& room = enter();
   SceneObject board = room.puzzleWorking.child(0);
 
   // Each tap counts on the badge once the piece has flown there.
@@ -113,10 +110,8 @@ TEST(PortraitSearch, FourPiecesFoundThenPlacedStoreTheKeysOpenTheToolBarAndTheNe
   EXPECT_EQ(h.store().getInt("SliderVal", 0), 3);
 }
 
-TEST(PortraitSearch, TwoPiecesFoundWithinSevenTenthsOfASecondBothCountAndThePortraitOpensOnce) {
-  Harness h;
-  enterTerrace(h);
-  Level1Manager& room = *Level1Manager::Instance;
+TEST_F(PortraitSearch, TwoPiecesFoundWithinSevenTenthsOfASecondBothCountAndThePortraitOpensOnce) {
+  Level1Manager& room = enter();
   h.tap(kHidden[0]);
   h.advance(1.5);
   h.tap(kHidden[1]);
@@ -134,10 +129,8 @@ TEST(PortraitSearch, TwoPiecesFoundWithinSevenTenthsOfASecondBothCountAndThePort
   EXPECT_FALSE(h.logContains("exception occured"));
 }
 
-TEST(PortraitSearch, ASecondTapOnAPieceInFlightDoesNotCountItAgain) {
-  Harness h;
-  enterTerrace(h);
-  Level1Manager& room = *Level1Manager::Instance;
+TEST_F(PortraitSearch, ASecondTapOnAPieceInFlightDoesNotCountItAgain) {
+  Level1Manager& room = enter();
   const Vec2 at = h.point(kHidden[0]);
   h.tap(at);
   h.tap(at);
@@ -146,10 +139,8 @@ TEST(PortraitSearch, ASecondTapOnAPieceInFlightDoesNotCountItAgain) {
   EXPECT_EQ(face(room), "room_count_1");
 }
 
-TEST(PortraitSearch, TheMagnifierFindsAPieceOneSecondAfterTouchingItAndOnlyOnce) {
-  Harness h;
-  enterTerrace(h);
-  Level1Manager& room = *Level1Manager::Instance;
+TEST_F(PortraitSearch, TheMagnifierFindsAPieceOneSecondAfterTouchingItAndOnlyOnce) {
+  Level1Manager& room = enter();
   SceneObject magnifier = room.Magnifierbg.child(0);
   SceneObject hidden = h.find(kHidden[2]);
   // The magnifier sits 0.7 up and right of the finger.
@@ -172,6 +163,41 @@ TEST(PortraitSearch, TheMagnifierFindsAPieceOneSecondAfterTouchingItAndOnlyOnce)
   EXPECT_NEAR(magnifier.localScale().x, 0.2, 1e-3);
 }
 
+TEST_F(PortraitSearch, AFoundPieceFliesToTheBadgeInEightTenthsAndThePulsedBadgeSettlesInFourTenths) {
+  Level1Manager& room = enter();
+  SceneObject piece = h.find(kHidden[0]);
+  SceneObject badge = room.HiddenCounter.parent();
+  // The badge's own pulse (0.25 s out and back) is at full size again when it stops; one twice
+  // as slow stops at its peak, so the settling back shows.
+  badge.get<game::ScaleHelper2>()->time = 0.5f;
+  const Vec2 start = piece.position().xy(), counter = room.HiddenCounter.position().xy();
+  auto flown = [&] { return distance(piece.position().xy(), start) / distance(counter, start); };
+
+  h.tap(piece);  // the press finds it, the release takes one more frame
+  room_test::FrameClock sincePress(h, 2);
+  auto at = [&](double seconds) { sincePress.runTo(seconds); };
+  const float early = flown();
+  // A straight flight at a steady speed that would reach the badge at 0.8 s.
+  at(0.3);
+  EXPECT_NEAR(flown() - early, (0.3 - 2 / 60.0) / 0.8, 0.01);
+  at(0.6);
+  EXPECT_NEAR(flown() - early, (0.6 - 2 / 60.0) / 0.8, 0.01);
+  EXPECT_NEAR(distance(start, piece.position().xy()) + distance(piece.position().xy(), counter), distance(start, counter),
+              1e-3);
+  EXPECT_NEAR(badge.localScale().x, 1, 1e-3) << "the badge waits for the piece";
+
+  // Counted at 0.7 s: the badge pulses for 0.5 s, then settles to its size in 0.4 s.
+  at(1.15);
+  EXPECT_FALSE(piece.alive());
+  EXPECT_EQ(face(room), "room_count_1");
+  const float grown = badge.localScale().x;
+  EXPECT_GT(grown, 1.15f);
+  at(1.4);
+  EXPECT_NEAR(badge.localScale().x, 1 + (grown - 1) * 0.5f, 0.02);
+  at(1.62);
+  EXPECT_NEAR(badge.localScale().x, 1, 1e-3);
+}
+
 // ---- Dragging ------------------------------------------------------------------------------
 
 // The terrace's portrait open with its loose pieces, as after the search.
@@ -183,9 +209,8 @@ SceneObject openPortrait(Harness& h) {
   return h.find(kLoose[0]);
 }
 
-TEST(PlacementPieces, APieceLetGoAwayFromItsSlotGlidesBackAtSevenUnitsASecondUntouchableOnTheWay) {
-  Harness h;
-  enterTerrace(h);
+TEST_F(PlacementPieces, APieceLetGoAwayFromItsSlotGlidesBackAtSevenUnitsASecondUntouchableOnTheWay) {
+  enter();
   SceneObject piece = openPortrait(h);
   const Vec3 start = piece.position();
   h.drag(start.xy(), start.xy() + Vec2{2.0f, -2.8f}, 0.5);  // onto no slot
@@ -202,9 +227,8 @@ TEST(PlacementPieces, APieceLetGoAwayFromItsSlotGlidesBackAtSevenUnitsASecondUnt
   EXPECT_FALSE(piece.get<Drage>()->isDone);
 }
 
-TEST(PlacementPieces, APieceDraggedOntoTheBorderIsDroppedAtOnceAndDraggableAgainAfterFourTenths) {
-  Harness h;
-  enterTerrace(h);
+TEST_F(PlacementPieces, APieceDraggedOntoTheBorderIsDroppedAtOnceAndDraggableAgainAfterFourTenths) {
+  enter();
   openPortrait(h);
   SceneObject piece = h.find(kLoose[2]);  // beside the right border
   const Vec3 start = piece.position();
@@ -234,7 +258,7 @@ TEST(PlacementPieces, APieceDraggedOntoTheBorderIsDroppedAtOnceAndDraggableAgain
   h.release();
 }
 
-TEST(PlacementPieces, APlacedPieceSettlesToTheScaleListedForItsPicture) {
+TEST_F(PlacementPieces, APlacedPieceSettlesToTheScaleListedForItsPicture) {
   struct Case {
     const char* sprite;
     Vec3 scale;
@@ -250,6 +274,42 @@ TEST(PlacementPieces, APlacedPieceSettlesToTheScaleListedForItsPicture) {
 
 // ---- Completion ------------------------------------------------------------------------------
 
+TEST(PortraitCompletion, TheToolBarBouncesIntoPlaceAndItsButtonsFollowOneAfterAnotherFourTenthsApart) {
+  Harness h;
+  h.store().setInt("Kitchen", 1);  // a finished room brings the tool bar in at its set-up
+  ASSERT_TRUE(h.loadSceneText(engine::testing::standInScene(R"(
+      {"name": "Button0", "position": [-2, -6]}, {"name": "Button1", "position": [0, -6]},
+      {"name": "Button2", "position": [2, -6]}, {"name": "Place0", "position": [-2, -2]},
+      {"name": "Place1", "position": [0, -2]}, {"name": "Place2", "position": [2, -2]},
+      {"prefab": "Room", "set": [{"path": "RoomController", "components": {"Level1Manager": {
+        "GridButtons": ["Button0", "Button1", "Button2"], "GridButtonsPos": ["Place0", "Place1", "Place2"]}}}]})"),
+                              "Kitchen"));
+  h.frames(1);  // the set-up
+  Level1Manager& room = *Level1Manager::Instance;
+  const float from = room.Grid.position().y, to = room.GridPos.position().y;
+  ASSERT_GT(to - from, 1);
+  auto barWay = [&] { return (room.Grid.position().y - from) / (to - from); };
+  auto buttonWay = [&](int i) { return (h.find("Button" + std::to_string(i)).position().y + 6) / 4; };
+
+  // Seconds after the set-up. The bar waits 0.1 s, then bounces in over 1 s: it arrives early,
+  // falls back to 3/4 of the way 0.55 s in and to 15/16 at 0.82 s. The buttons start 0.5 s
+  // later, 0.4 s apart, and each glides in 1 s.
+  struct Sample {
+    double at;
+    float bar;
+    float buttons[3];
+  };
+  const Sample samples[] = {{0.08, 0, {0, 0, 0}},       {0.65, 0.75f, {0, 0, 0}},     {0.92, 0.9375f, {0, 0, 0}},
+                            {1.3, 1, {0.3f, 0, 0}},     {1.7, 1, {0.7f, 0.3f, 0}},    {2.1, 1, {1, 0.7f, 0.3f}},
+                            {3.0, 1, {1, 1, 1}}};
+  room_test::FrameClock sinceSetUp(h);
+  for (const Sample& s : samples) {
+    sinceSetUp.runTo(s.at);
+    EXPECT_NEAR(barWay(), s.bar, 0.01) << s.at << " s";
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(buttonWay(i), s.buttons[i], 0.04) << "button " << i << " at " << s.at << " s";
+  }
+}
+
 TEST(PortraitCompletion, TheGardenPraisesAndClosesTheCoversThreeSecondsLaterThanOtherRooms) {
   struct Case {
     const char* scene;
@@ -258,9 +318,7 @@ TEST(PortraitCompletion, TheGardenPraisesAndClosesTheCoversThreeSecondsLaterThan
   };
   for (Case c : {Case{"Kitchen", 2.0, false}, Case{"Garden", 5.0, true}}) {
     Harness h;
-    ASSERT_TRUE(h.loadSceneText(R"({"objects": [
-      {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
-      {"prefab": "Room"}]})", c.scene));
+    ASSERT_TRUE(h.loadSceneText(engine::testing::standInScene(R"({"prefab": "Room"})"), c.scene));
     h.advance(1.2);
     Level1Manager& room = *Level1Manager::Instance;
     openPortrait(h);

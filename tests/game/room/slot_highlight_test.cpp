@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/sprite.h"
 #include "engine/testing/harness.h"
+#include "engine/testing/stand_in_content.h"
 #include "engine/ui/image.h"
 #include "game/room/slot_highlight.h"
 
@@ -19,9 +20,7 @@ using game::SlotHighlight;
 // Two bars on a canvas: the tool bar starts with the flow effect as child 0 (as the rooms' Grid
 // does) and holds a "ButtonPos" marker; the category bar holds a "tickButton". Every frame and
 // the markers start without a picture ("-").
-constexpr const char* kBars = R"({"objects": [
-  {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
-   "components": [{"type": "Camera", "orthographicSize": 3.6}]},
+constexpr const char* kBars = R"(
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Grid", "position": [0, -300], "components": [{"type": "UiRect"}], "children": [
       {"name": "FlowEffect", "active": false, "components": [{"type": "UiRect"}, {"type": "Image", "sprite": null}]},
@@ -40,13 +39,12 @@ constexpr const char* kBars = R"({"objects": [
        "children": [{"name": "Chairs", "components": [{"type": "UiRect"}]}]},
       {"name": "tickButton", "components": [{"type": "UiRect"}, {"type": "Image", "sprite": null}]}
     ]}
-  ]}
-]})";
+  ]})";
 
 class SlotHighlightTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(h.loadSceneText(kBars, "Room"));
+    ASSERT_TRUE(h.loadSceneText(engine::testing::standInScene(kBars), "Room"));
     h.frames(1);
     flow = h.find("FlowEffect");
   }

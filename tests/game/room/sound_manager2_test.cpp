@@ -11,20 +11,19 @@
 #include "engine/testing/harness.h"
 #include "game/shell/sound_manager2.h"
 #include "game/common/room_controller.h"
-#include "tests/game/shell/fixture_content.h"
+#include "engine/testing/stand_in_content.h"
 
 namespace {
 
 using game::SoundManager2;
-using game::testing::FixtureContent;
-using game::testing::errorLines;
-using game::testing::fixtureScene;
+using engine::testing::StandInContent;
+using engine::testing::standInScene;
 
-FixtureContent& content() {
-  static FixtureContent fixture({
-      {"Home", fixtureScene(R"({"prefab": "Hud"})")},
-      {"Terrace", fixtureScene(R"({"prefab": "Hud"})")},
-  });
+StandInContent& content() {
+  static StandInContent fixture(CB_CONTENT_DIR, {.written = {
+      {"Home", standInScene(R"({"prefab": "Hud"})")},
+      {"Terrace", standInScene(R"({"prefab": "Hud"})")},
+  }});
   return fixture;
 }
 
@@ -122,7 +121,7 @@ TEST_F(SoundManager2Test, TwoAwardsInARowEachPlayAllCoinsAndHideThemAfterTheSeco
   EXPECT_TRUE(coin(0).get<engine::SpriteRenderer>()->enabled());
   h.advance(coins * 0.1 + 0.1);
   EXPECT_EQ(h.store().getInt("TotalCoin"), 35);
-  EXPECT_EQ(errorLines(h.log()), std::vector<std::string>{});
+  EXPECT_EQ(h.errorLines(), std::vector<std::string>{});
 }
 
 TEST_F(SoundManager2Test, TheTipShowsForFourSecondsWithTheTotals) {

@@ -10,16 +10,14 @@
 #include "engine/testing/harness.h"
 #include "game/audio/sound_manager.h"
 #include "game/shell/sound_manager2.h"
-#include "tests/game/shell/fixture_content.h"
+#include "engine/testing/stand_in_content.h"
 
 namespace {
 
-using game::testing::FixtureContent;
-using game::testing::errorLines;
-using game::testing::fixtureScene;
+using engine::testing::StandInContent;
 
-FixtureContent& content() {
-  static FixtureContent fixture({{"Home", fixtureScene("")}});
+StandInContent& content() {
+  static StandInContent fixture(CB_CONTENT_DIR, {.real = {"Load"}, .standIns = {"Home"}});
   return fixture;
 }
 
@@ -60,7 +58,7 @@ TEST(Boot, LeavesTheSurvivorsRunningOnTheHomeScreen) {
   h.store().setInt("TotalCoin", 80);
   h.frames(1);
   EXPECT_EQ(game::SoundManager2::Instance->Coins2->getText(), "80");
-  EXPECT_EQ(errorLines(h.log()), std::vector<std::string>{});
+  EXPECT_EQ(h.errorLines(), std::vector<std::string>{});
 }
 
 TEST(Boot, AScriptedRunShowsHomeAfterFiveSecondsAndNotBeforeThree) {

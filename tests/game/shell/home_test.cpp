@@ -18,6 +18,7 @@ using engine::SceneObject;
 using engine::Vec3;
 using engine::testing::Harness;
 using screens_test::ScreensContent;
+using HomeScreen = screens_test::ScreensTest<>;
 
 void expectAt(SceneObject object, Vec3 expected) {
   Vec3 p = object.position();
@@ -26,9 +27,7 @@ void expectAt(SceneObject object, Vec3 expected) {
   EXPECT_NEAR(p.z, expected.z, 1e-4) << object.name();
 }
 
-TEST(HomeScreen, ButtonsDropToTheMarkersAsTheyStandWhenTheTitleComes) {
-  ScreensContent content;
-  Harness h(content.options());
+TEST_F(HomeScreen, ButtonsDropToTheMarkersAsTheyStandWhenTheTitleComes) {
   ASSERT_TRUE(h.loadScene("Home"));
   SceneObject title = h.find("HomeCanvas/Title"), titlePos = h.find("HomeCanvas/TitlePos");
   SceneObject play = h.find("HomeCanvas/PlayButton"), playPos = h.find("HomeCanvas/PlayButtonPos");
@@ -48,9 +47,7 @@ TEST(HomeScreen, ButtonsDropToTheMarkersAsTheyStandWhenTheTitleComes) {
   expectAt(more, playPos.position() + Vec3{-2.7f, 0, 0});
 }
 
-TEST(HomeScreen, IntroStepsComeAtSixSevenAndEightSeconds) {
-  ScreensContent content;
-  Harness h(content.options());
+TEST_F(HomeScreen, IntroStepsComeAtSixSevenAndEightSeconds) {
   h.store().setFloat("s", 42.5f);
   ASSERT_TRUE(h.loadScene("Home"));
   SceneObject stars = h.find("StarEffect"), water = h.find("Water"), princess = h.find("Princess");
@@ -90,11 +87,9 @@ struct DirectButton {
   const char* button;
   const char* scene;
 };
-class HomeDirectButton : public ::testing::TestWithParam<DirectButton> {};
+class HomeDirectButton : public screens_test::ScreensTest<::testing::TestWithParam<DirectButton>> {};
 
 TEST_P(HomeDirectButton, OpensItsSceneAtOnceBeforeTheIntro) {
-  ScreensContent content;
-  Harness h(content.options());
   ASSERT_TRUE(h.loadScene("Home"));
   h.advance(0.5);
   h.tap(std::string("HomeCanvas/") + GetParam().button);
@@ -106,9 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, HomeDirectButton,
                                            DirectButton{"BedRoomButton", "BedRoom"}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
-TEST(HomeScreen, PlayBurstsThenGoesThroughTheLoaderAfterOneAndAHalfSeconds) {
-  ScreensContent content;
-  Harness h(content.options());
+TEST_F(HomeScreen, PlayBurstsThenGoesThroughTheLoaderAfterOneAndAHalfSeconds) {
   ASSERT_TRUE(h.loadScene("Home"));
   auto loader = h.find("SceneLoader").get<game::LoadSceneControl>();
   float delay = loader->delayTime;
@@ -121,11 +114,9 @@ TEST(HomeScreen, PlayBurstsThenGoesThroughTheLoaderAfterOneAndAHalfSeconds) {
   EXPECT_EQ(h.engine().sceneName(), "LevelSelection");
 }
 
-TEST(HomeScreen, TwoQuickChoicesEachEndInTheirOwnLoaderCall) {
+TEST_F(HomeScreen, TwoQuickChoicesEachEndInTheirOwnLoaderCall) {
   // The first choice names a scene that does not exist: it logs one line and the screen stays,
   // so the second choice, made 0.5 s later, still reaches its scene.
-  ScreensContent content;
-  Harness h(content.options());
   ASSERT_TRUE(h.loadScene("Home"));
   auto home = h.find("HomeController").get<game::Home>();
   float delay = h.find("SceneLoader").get<game::LoadSceneControl>()->delayTime;
@@ -141,18 +132,18 @@ TEST(HomeScreen, TwoQuickChoicesEachEndInTheirOwnLoaderCall) {
   EXPECT_EQ(h.engine().sceneName(), "Garden");
 }
 
-TEST(HomeScreen, AMissingSceneLogsOneLineAndTheScreenStaysUsable) {
-  ScreensContent content({"Garden"});  // no "Story" yet
-  Harness h(content.options());
-  ASSERT_TRUE(h.loadScene("Home"));
-  std::size_t logStart = h.log().size();
-  h.advance(0.5);
-  h.tap("HomeCanvas/StoryButton");
-  h.advance(0.5);
-  EXPECT_EQ(h.engine().sceneName(), "Home");
-  EXPECT_EQ(screens_test::logLinesWith(h, logStart, "Story"), 1);
-  h.tap("HomeCanvas/GardenButton");
-  EXPECT_EQ(h.engine().sceneName(), "Garden");
+TEST_F(HomeScreen, AMissingSceneLogsOneLineAndTheScreenStaysUsable) {
+  ScreensContent gardenOnly({"Garden"});  // no "Story" yet
+  Harness partial(gardenOnly.options());
+  ASSERT_TRUE(partial.loadScene("Home"));
+  std::size_t logStart = partial.log().size();
+  partial.advance(0.5);
+  partial.tap("HomeCanvas/StoryButton");
+  partial.advance(0.5);
+  EXPECT_EQ(partial.engine().sceneName(), "Home");
+  EXPECT_EQ(screens_test::logLinesWith(partial, logStart, "Story"), 1);
+  partial.tap("HomeCanvas/GardenButton");
+  EXPECT_EQ(partial.engine().sceneName(), "Garden");
 }
 
 }  // namespace

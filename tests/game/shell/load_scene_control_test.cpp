@@ -9,14 +9,13 @@
 #include "engine/ui/image.h"
 #include "game/shell/load_scene_control.h"
 #include "game/common/room_controller.h"
-#include "tests/game/shell/fixture_content.h"
+#include "engine/testing/stand_in_content.h"
 
 namespace {
 
 using game::LoadSceneControl;
-using game::testing::FixtureContent;
-using game::testing::errorLines;
-using game::testing::fixtureScene;
+using engine::testing::StandInContent;
+using engine::testing::standInScene;
 
 // Stands in for the ad service: counts the calls the advert break makes on it.
 class FakeAdsService : public engine::Behaviour {
@@ -39,8 +38,8 @@ std::string loader(const std::string& extraFields = "") {
   return R"({"name": "Loader", "components": [{"type": "LoadSceneControl", "delayTime": 0.5)" + extraFields + "}]}";
 }
 
-FixtureContent& content() {
-  static FixtureContent fixture({{"Target", fixtureScene("")}});
+StandInContent& content() {
+  static StandInContent fixture(CB_CONTENT_DIR, {.standIns = {"Target"}});
   return fixture;
 }
 
@@ -61,7 +60,7 @@ class LoadSceneControlTest : public ::testing::Test {
 };
 
 TEST_F(LoadSceneControlTest, ChangesSceneAfterExactlyDelayTimeEvenFromAPausedRoom) {
-  ASSERT_TRUE(h.loadSceneText(fixtureScene(std::string(kDialogueCanvas) + ", " + loader()), "Terrace"));
+  ASSERT_TRUE(h.loadSceneText(standInScene(std::string(kDialogueCanvas) + ", " + loader()), "Terrace"));
   h.frames(1);
   h.engine().setTimeScale(0);
   loaderIn()->LoadScene("Target");
@@ -74,11 +73,11 @@ TEST_F(LoadSceneControlTest, ChangesSceneAfterExactlyDelayTimeEvenFromAPausedRoo
   EXPECT_EQ(h.engine().sceneName(), "Terrace");
   h.frames(2);
   EXPECT_EQ(h.engine().sceneName(), "Target");
-  EXPECT_EQ(errorLines(h.log()), std::vector<std::string>{});
+  EXPECT_EQ(h.errorLines(), std::vector<std::string>{});
 }
 
 TEST_F(LoadSceneControlTest, HidesTheRoomControllersPortraitButton) {
-  ASSERT_TRUE(h.loadSceneText(fixtureScene(std::string(kDialogueCanvas) + ", " + loader()), "Kitchen"));
+  ASSERT_TRUE(h.loadSceneText(standInScene(std::string(kDialogueCanvas) + ", " + loader()), "Kitchen"));
   const engine::SceneObject puzzleButton = h.find("DialogueCanvas/PuzzleButton");
   engine::createObject("Room").add<StandInRoom>()->button = puzzleButton;
   h.frames(1);
@@ -96,10 +95,10 @@ TEST_F(LoadSceneControlTest, AMissingDialoguePanelIsLoggedOnlyWhereOneBelongs) {
   for (const Case& c : {Case{"Home", 0}, Case{"Story", 0}, Case{"Load", 0}, Case{"Library", 1}}) {
     SCOPED_TRACE(c.scene);
     engine::testing::Harness fresh({.contentDir = content().dir()});
-    ASSERT_TRUE(fresh.loadSceneText(fixtureScene(loader()), c.scene));
+    ASSERT_TRUE(fresh.loadSceneText(standInScene(loader()), c.scene));
     fresh.frames(1);
     fresh.find("Loader").get<LoadSceneControl>()->LoadScene("Target");
-    EXPECT_EQ(errorLines(fresh.log()).size(), c.logLines);
+    EXPECT_EQ(fresh.errorLines().size(), c.logLines);
     fresh.advance(0.6);
     EXPECT_EQ(fresh.engine().sceneName(), "Target");
   }
@@ -114,7 +113,7 @@ TEST_F(LoadSceneControlTest, TheAdvertBreakWaitsForThePromotionPanelsButton) {
            {"name": "Ads", "components": [{"type": "AdsService"}]},
            {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
              {"name": "Count", "components": [{"type": "UiRect"}, {"type": "Text"}]}]})";
-  ASSERT_TRUE(h.loadSceneText(fixtureScene(objects), "Home")) << h.log().back();
+  ASSERT_TRUE(h.loadSceneText(standInScene(objects), "Home")) << h.log().back();
   h.frames(1);
   engine::SceneObject loadingPanel = h.find("LoadingPanel");
   engine::SceneObject promoPanel = h.find("PromoPanel");
@@ -145,7 +144,7 @@ TEST_F(LoadSceneControlTest, TheAdvertBreakWaitsForThePromotionPanelsButton) {
   EXPECT_EQ(h.engine().sceneName(), "Home");
   h.frames(2);
   EXPECT_EQ(h.engine().sceneName(), "Target");
-  EXPECT_EQ(errorLines(h.log()), std::vector<std::string>{});
+  EXPECT_EQ(h.errorLines(), std::vector<std::string>{});
 }
 
 TEST_F(LoadSceneControlTest, TheFirstMusicClickStopsTheMusicAndTheNextPlaysIt) {
@@ -155,7 +154,7 @@ TEST_F(LoadSceneControlTest, TheFirstMusicClickStopsTheMusicAndTheNextPlaysIt) {
              {"name": "MusicButton", "components": [
                {"type": "UiRect", "sizeBeyondAnchors": [200, 200]}, {"type": "Image"},
                {"type": "Button", "onClick": [{"object": "Loader", "behaviour": "LoadSceneControl", "method": "SoundSwitch"}]}]}]})";
-  ASSERT_TRUE(h.loadSceneText(fixtureScene(objects), "Terrace"));
+  ASSERT_TRUE(h.loadSceneText(standInScene(objects), "Terrace"));
   h.frames(1);
   auto music = h.find("Music").get<engine::AudioSource>();
   auto icon = h.find("Canvas/MusicButton").get<engine::Image>();
@@ -166,11 +165,11 @@ TEST_F(LoadSceneControlTest, TheFirstMusicClickStopsTheMusicAndTheNextPlaysIt) {
   h.tap(engine::Vec2{0, 0});
   EXPECT_TRUE(music->isPlaying());
   EXPECT_EQ(icon->spriteName(), "hud_coin");
-  EXPECT_EQ(errorLines(h.log()), std::vector<std::string>{});
+  EXPECT_EQ(h.errorLines(), std::vector<std::string>{});
 }
 
 TEST_F(LoadSceneControlTest, LoadSceneWithAdsStopsPointerInputAndChangesAfterDelayTime) {
-  ASSERT_TRUE(h.loadSceneText(fixtureScene(loader()), "Home"));
+  ASSERT_TRUE(h.loadSceneText(standInScene(loader()), "Home"));
   h.frames(1);
   loaderIn()->LoadSceneWithAds("Target");
   auto group = h.find("Loader").get<engine::CanvasGroup>();

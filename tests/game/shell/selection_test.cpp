@@ -17,6 +17,7 @@ namespace {
 using engine::SceneObject;
 using engine::testing::Harness;
 using screens_test::ScreensContent;
+using SelectionScreen = screens_test::ScreensTest<>;
 
 // Runs frames until `seconds` of real time have passed since `start` (a realTime reading).
 void runUntil(Harness& h, double start, double seconds) {
@@ -25,13 +26,11 @@ void runUntil(Harness& h, double start, double seconds) {
 
 float heightAbove(SceneObject label, float rest) { return label.position().y - rest; }
 
-class SelectionLabels : public ::testing::TestWithParam<float> {};
+class SelectionLabels : public screens_test::ScreensTest<::testing::TestWithParam<float>> {};
 
 // Label k bobs from 2 + 2k s to 4 + 2k s of each pass (a pass lasts 2 + 2n s), whatever the
 // game's time scale.
 TEST_P(SelectionLabels, EachLabelBobsInItsTurnOnTheRealClock) {
-  ScreensContent content;
-  Harness h(content.options());
   ASSERT_TRUE(h.loadScene("LevelSelection"));
   auto controller = h.find("Selection").get<game::selection2>();
   const std::vector<SceneObject> labels = controller->Texts;
@@ -70,9 +69,7 @@ TEST_P(SelectionLabels, EachLabelBobsInItsTurnOnTheRealClock) {
 INSTANTIATE_TEST_SUITE_P(TimeScale, SelectionLabels, ::testing::Values(1.0f, 0.0f),
                          [](const auto& info) { return info.param == 0 ? std::string("Paused") : std::string("Running"); });
 
-TEST(SelectionScreen, SoundButtonTurnsTheMusicOffFirstThenOnAgain) {
-  ScreensContent content;
-  Harness h(content.options());
+TEST_F(SelectionScreen, SoundButtonTurnsTheMusicOffFirstThenOnAgain) {
   ASSERT_TRUE(h.loadScene("LevelSelection"));
   h.frames(2);
   ASSERT_TRUE(game::SoundManager::Instance.alive());
@@ -99,11 +96,9 @@ struct Destination {
   const char* ref;    // what the player taps
   const char* scene;  // the scene it opens at once
 };
-class SelectionDestination : public ::testing::TestWithParam<Destination> {};
+class SelectionDestination : public screens_test::ScreensTest<::testing::TestWithParam<Destination>> {};
 
 TEST_P(SelectionDestination, TappingItOpensItsSceneAtOnce) {
-  ScreensContent content;
-  Harness h(content.options());
   h.store().setInt(GetParam().scene, 1);  // finished rooms stay open
   ASSERT_TRUE(h.loadScene("LevelSelection"));
   h.frames(2);
@@ -120,18 +115,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Destination{"SelectionCanvas/HomeButton", "Home"}),
     [](const auto& info) { return std::string(info.param.scene); });
 
-TEST(SelectionScreen, ARoomNotBuiltYetLogsOneLineAndTheScreenStaysUsable) {
-  ScreensContent content({"Garden"});
-  Harness h(content.options());
-  ASSERT_TRUE(h.loadScene("LevelSelection"));
-  h.frames(2);
-  std::size_t logStart = h.log().size();
-  h.tap("Kitchen");
-  h.frames(2);
-  EXPECT_EQ(h.engine().sceneName(), "LevelSelection");
-  EXPECT_EQ(screens_test::logLinesWith(h, logStart, "Kitchen"), 1);
-  h.tap("Garden");
-  EXPECT_EQ(h.engine().sceneName(), "Garden");
+TEST_F(SelectionScreen, ARoomNotBuiltYetLogsOneLineAndTheScreenStaysUsable) {
+  ScreensContent gardenOnly({"Garden"});
+  Harness partial(gardenOnly.options());
+  ASSERT_TRUE(partial.loadScene("LevelSelection"));
+  partial.frames(2);
+  std::size_t logStart = partial.log().size();
+  partial.tap("Kitchen");
+  partial.frames(2);
+  EXPECT_EQ(partial.engine().sceneName(), "LevelSelection");
+  EXPECT_EQ(screens_test::logLinesWith(partial, logStart, "Kitchen"), 1);
+  partial.tap("Garden");
+  EXPECT_EQ(partial.engine().sceneName(), "Garden");
 }
 
 }  // namespace
