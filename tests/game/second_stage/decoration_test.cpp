@@ -18,14 +18,22 @@ using engine::testing::Harness;
 using game::Level2Manager;
 using namespace second_stage_test;
 
-using Change = void (Level2Manager::*)(SceneObject);
-// The six changes, in the order of the options' tags ("FirstChange" is Option1, ...).
-const Change kChanges[] = {&Level2Manager::FirstChange, &Level2Manager::changeBench, &Level2Manager::changeFountain,
-                           &Level2Manager::changeChair, &Level2Manager::changeFloor, &Level2Manager::changeVase};
-
 SceneObject option(Harness& h, int kind) { return h.find("Option" + std::to_string(kind + 1)); }
 
-void apply(Harness& h, Level2Manager& second, int kind) { (second.*kChanges[kind])(option(h, kind)); }
+// Applies the change of kind 0 to 5, in the order of the options' tags ("FirstChange" is Option1,
+// ...), with its option.
+void apply(Harness& h, Level2Manager& second, int kind) {
+  SceneObject o = option(h, kind);
+  switch (kind) {
+    case 0: second.FirstChange(o); break;
+    case 1: second.changeBench(o); break;
+    case 2: second.changeFountain(o); break;
+    case 3: second.changeChair(o); break;
+    case 4: second.changeFloor(o); break;
+    case 5: second.changeVase(o); break;
+    default: FAIL() << "no change of kind " << kind;
+  }
+}
 
 TEST(Decoration, FiveKindsMakeTheNextButtonWiggleSixOnTheTerraceAndFewerNeverDoHoweverOftenApplied) {
   struct Case {
