@@ -1,5 +1,6 @@
 #include "game/audio/sound_manager.h"
 
+#include "engine/core/first_copy.h"
 #include "engine/core/registry_impl.h"
 
 namespace game {
@@ -23,14 +24,8 @@ void SoundManager::describe(TypeBuilder<SoundManager>& t) {
 ENGINE_REGISTER(SoundManager)
 
 void SoundManager::onCreate() {
-  if (Instance.alive() && Instance.get() != this) {
-    // Nothing of the copy may run (its music would start over the survivor's), so it goes now.
-    destroyNow(object());
-    return;
-  }
-  object().setParent(SceneObject{});
-  Instance = Ref<SoundManager>(this);
-  keepAcrossLoads(object());
+  // Nothing of a later copy may run: its music would start over the survivor's.
+  keepFirstCopy(Instance, *this);
 }
 
 void SoundManager::onFirstFrame() {

@@ -1,6 +1,7 @@
 #include "game/fx/words_genrator.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/first_copy.h"
 #include "engine/core/registry_impl.h"
 #include "engine/platform/random.h"
 
@@ -12,14 +13,8 @@ void WordsGenrator::describe(TypeBuilder<WordsGenrator>& t) { t.method("Genrate"
 ENGINE_REGISTER(WordsGenrator)
 
 void WordsGenrator::onCreate() {
-  if (Instance.alive() && Instance.get() != this) {
-    // The survivor's words are already in use; the copy must not run at all.
-    destroyNow(object());
-    return;
-  }
-  object().setParent(SceneObject{});
-  Instance = Ref<WordsGenrator>(this);
-  keepAcrossLoads(object());
+  // The survivor's words are already in use; a later copy must not run at all.
+  keepFirstCopy(Instance, *this);
 }
 
 void WordsGenrator::onFirstFrame() {

@@ -62,7 +62,7 @@ void DragFollow::onPointerDragged() {
   if (!stopHere) self.setPosition(heldAt(pointerWorld(self.position().z)));
   if (Ref<Animation> animation = self.get<Animation>()) animation->stop();
   if (Ref<Animator> animator = self.get<Animator>()) animator->setEnabled(false);
-  setEnabledAll<ScaleHelper>(self, false);
+  setHelper<ScaleHelper>(self, false);
 }
 
 void DragFollow::grab() {

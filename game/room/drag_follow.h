@@ -84,12 +84,6 @@ class DragFollow : public engine::Behaviour {
   // Called on the frame the glide reaches startPos, after isDone is cleared.
   virtual void onHome() {}
 
-  // Switches every behaviour of type Helper on `object` (none on an absent object).
-  template <class Helper>
-  static void setEnabledAll(engine::SceneObject object, bool on) {
-    if (!object) return;
-    for (const engine::Ref<Helper>& helper : object.getAll<Helper>()) helper->setEnabled(on);
-  }
 
  private:
   DragRules rules_;

@@ -134,14 +134,14 @@ void ItemsDrag::onPointerPressed() {
       Level1Manager::Instance->DustBin.setActive(true);
     glow(self);
   }
-  if (self.tag() == "GardenTool") setEnabledAll<MoveHelperGen>(self, false);
+  if (self.tag() == "GardenTool") setHelper<MoveHelperGen>(self, false);
   if (outline) {
     if (outline->prop) {
       if (Ref<SpriteRenderer> sprite = self.get<SpriteRenderer>()) {
         order = sprite->order;
         sprite->order = 0;
       }
-      setEnabledAll<MoveHelperGen>(self, false);
+      setHelper<MoveHelperGen>(self, false);
     }
     setRenderer(outlineOf(*outline), true);
   }
@@ -153,14 +153,14 @@ void ItemsDrag::onPointerPressed() {
     glow(self);
     if (look->stopsWiggle)
       if (Ref<Animation> animation = self.get<Animation>()) animation->setEnabled(false);
-    if (look->pulseOffFirst) setEnabledAll<ScaleHelper2>(self, false);
+    if (look->pulseOffFirst) setHelper<ScaleHelper2>(self, false);
     if (look->held.turn) turnTo(self, *look->held.turn);
     if (look->held.colliderOffset) setColliderOffset(self, *look->held.colliderOffset);
     scaleTo(self, look->held.scale);
     if (look->effectChild) setChildActive(self, 0, true);
   }
   grab();
-  setEnabledAll<ScaleHelper2>(self, false);
+  setHelper<ScaleHelper2>(self, false);
   playCue(&SoundManager::PickPiece);
 }
 
@@ -189,7 +189,7 @@ void ItemsDrag::onPointerReleased() {
     if (look->effectChild) setChildActive(self, 0, false);
     if (look->slot.colliderOffset) setColliderOffset(self, *look->slot.colliderOffset);
   }
-  setEnabledAll<ScaleHelper2>(self, true);
+  setHelper<ScaleHelper2>(self, true);
 }
 
 void ItemsDrag::onHome() {
@@ -223,7 +223,7 @@ void ItemsDrag::onTriggerBegin(BoxCollider& other) {
     setCollider(self, false);
     self.setLocalPosition({0, 0, 0});
     // Its pulse ends for good (switched off rather than removed, so nothing re-enables it).
-    setEnabledAll<ScaleHelper2>(self, false);
+    setHelper<ScaleHelper2>(self, false);
   }
   stopAtBorder(target);
   if (self.tag() == "BinItem" && target.tag() == "Bin" && room) Level1Manager::Instance->BinItem(self, target);
@@ -247,7 +247,7 @@ void ItemsDrag::wipe(SceneObject target, bool lasting) {
   if (n == "CleanBrush" && tag == "Dust") room.DustCollider(target, self);
   if (n == "wiper" && tag == "water") room.waterCollider(target, self);
   if (n == "DustingCloth" && tag == "ClothDust") {
-    if (lasting) setEnabledAll<ScaleHelper2>(target, false);
+    if (lasting) setHelper<ScaleHelper2>(target, false);
     room.ClothCollider(target, self);
   }
 }

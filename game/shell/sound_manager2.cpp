@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/first_copy.h"
 #include "engine/core/registry_impl.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
@@ -72,14 +73,7 @@ std::string SoundManager2::formatTimer(double seconds) {
 }
 
 void SoundManager2::onCreate() {
-  if (Instance.alive() && Instance.get() != this) {
-    // Nothing of the copy may run or draw, so it goes now.
-    destroyNow(object());
-    return;
-  }
-  object().setParent(SceneObject{});
-  Instance = Ref<SoundManager2>(this);
-  keepAcrossLoads(object());
+  if (!keepFirstCopy(Instance, *this)) return;
   object().child(0).get<Canvas>()->setCamera(Ref<Camera>(Camera::main()));
   SceneObject self = object();
   Tip = findInTree(self, "Tip");

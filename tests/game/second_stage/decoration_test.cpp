@@ -60,6 +60,17 @@ TEST(Decoration, FiveKindsMakeTheNextButtonWiggleSixOnTheTerraceAndFewerNeverDoH
     EXPECT_NEAR(next.position().x, restX + 0.2f, 0.02f) << c.scene;
     h.advance(0.8);
     EXPECT_NEAR(next.position().x, restX, 0.02f) << c.scene << ": and back";
+    // Changes applied mid-swing leave the wiggle as it is: it never strays further right.
+    for (int kind = 0; kind < 6; ++kind) {
+      h.advance(0.3);
+      apply(h, r.second, kind);
+      EXPECT_EQ(engine::tweenCount(next), 1);
+    }
+    for (int frame = 0; frame < 60; ++frame) {
+      h.frames(1);
+      EXPECT_LE(next.position().x, restX + 0.2f + 1e-4f) << c.scene;
+      EXPECT_GE(next.position().x, restX - 1e-4f) << c.scene;
+    }
   }
 }
 
