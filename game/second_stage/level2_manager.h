@@ -21,6 +21,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
 #include "engine/render/sprite.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/slider.h"
 
 namespace game {
@@ -113,7 +114,8 @@ class Level2Manager : public engine::Behaviour {
   void changeChair(engine::SceneObject go);     // the chairs
   void changeFloor(engine::SceneObject go);     // the floor
   void changeVase(engine::SceneObject go);      // the vase
-  // The next-level button wiggles 0.2 units right and back, every 0.8 s, for good.
+  // The next-level button wiggles 0.2 units right and back, every 0.8 s, for good; asked again
+  // while it wiggles, it goes on as it is.
   void AnimateNext();
   // Timed sequences of the delayed changes: table, benches, chairs, fountain, dining benches.
   engine::Sequence changeSprite(engine::SceneObject go);
@@ -138,6 +140,8 @@ class Level2Manager : public engine::Behaviour {
   void stopTool(engine::SceneObject tool);
   // The wall's clean state is reached once; later reports of the brush on it are ignored.
   bool wallCleaned_ = false;
+  // The next-level button's wiggle, once started.
+  engine::TweenId wiggle_;
 };
 
 }  // namespace game

@@ -51,7 +51,10 @@ void Level2Manager::AnimateNext() {
   if (!Level1Manager::Instance.alive()) return;
   SceneObject next = Level1Manager::Instance->NextButtonLevel;
   if (!next) return;
-  Tween::moveTo(next, next.position() + Vec3{0.2f, 0, 0}, kWiggleSeconds).loop(LoopMode::PingPong).start();
+  // Once it wiggles it goes on: a wiggle started again from wherever the button is in its swing
+  // would carry it a little further right with every change.
+  if (isTweenRunning(wiggle_)) return;
+  wiggle_ = Tween::moveTo(next, next.position() + Vec3{0.2f, 0, 0}, kWiggleSeconds).loop(LoopMode::PingPong).start();
 }
 
 // ---- The six changes ----------------------------------------------------------------------------
