@@ -31,4 +31,10 @@ engine::SceneObject findInTree(engine::SceneObject root, std::string_view name) 
   return {};
 }
 
+engine::SceneObject findEvenInactive(std::string_view name) {
+  for (engine::SceneObject root : engine::Engine::current().roots())
+    if (engine::SceneObject found = findInTree(root, name)) return found;
+  return {};
+}
+
 }  // namespace game

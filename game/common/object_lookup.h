@@ -31,6 +31,10 @@ bool callFirstOfType(std::string_view typeName, std::string_view method);
 // an empty handle when there is none or root is gone.
 engine::SceneObject findInTree(engine::SceneObject root, std::string_view name);
 
+// The first object named `name` in the world, depth first from the roots, inactive ones too; an
+// empty handle when there is none. Cost: a walk over the world's objects.
+engine::SceneObject findEvenInactive(std::string_view name);
+
 // The first component of type T on that object; empty when there is no such object or it has none.
 template <class T>
 engine::Ref<T> findInTree(engine::SceneObject root, std::string_view name) {

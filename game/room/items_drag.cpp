@@ -70,23 +70,23 @@ const ToolLook* toolLook(SceneObject tool) {
 
 // A garden prop or garden tool shows its outline (a field of the room controller) while held.
 // A prop is also raised to sorting order 0 and stops drifting while held, and placed when it
-// touches the object named `placedOn`, which the room hears by `roomCall`.
+// touches the object named `placedOn`, which the room hears through `placed`.
 struct OutlineRow {
   const char* name;
   SceneObject Level1Manager::*outline;
   bool prop;
-  const char* placedOn;  // props only
-  const char* roomCall;  // props only
+  const char* placedOn;                // props only
+  void (Level1Manager::*placed)();     // props only
 };
 
 const OutlineRow kOutlines[] = {
-    {"chair", &Level1Manager::chairShadow, true, "chairShadow", "statueDelay"},
-    {"Statue", &Level1Manager::StatueShadow, true, "StatueShadow", "statueCollide"},
-    {"flower", &Level1Manager::flowerShadow, true, "flowerShadow", "flowerCollide"},
-    {"VaseFlower1", &Level1Manager::VaseFlowerShadow1, true, "flowerShadow1", "VaseflowerCollide"},
-    {"VaseFlower2", &Level1Manager::VaseFlowerShadow2, true, "flowerShadow2", "VaseflowerCollide"},
-    {"VaseFlower3", &Level1Manager::VaseFlowerShadow3, true, "flowerShadow3", "VaseflowerCollide"},
-    {"VaseFlower4", &Level1Manager::VaseFlowerShadow4, true, "flowerShadow4", "VaseflowerCollide"},
+    {"chair", &Level1Manager::chairShadow, true, "chairShadow", &Level1Manager::chairCollide},
+    {"Statue", &Level1Manager::StatueShadow, true, "StatueShadow", &Level1Manager::statueCollide},
+    {"flower", &Level1Manager::flowerShadow, true, "flowerShadow", &Level1Manager::flowerCollide},
+    {"VaseFlower1", &Level1Manager::VaseFlowerShadow1, true, "flowerShadow1", &Level1Manager::VaseflowerCollide},
+    {"VaseFlower2", &Level1Manager::VaseFlowerShadow2, true, "flowerShadow2", &Level1Manager::VaseflowerCollide},
+    {"VaseFlower3", &Level1Manager::VaseFlowerShadow3, true, "flowerShadow3", &Level1Manager::VaseflowerCollide},
+    {"VaseFlower4", &Level1Manager::VaseFlowerShadow4, true, "flowerShadow4", &Level1Manager::VaseflowerCollide},
     {"GardenTool1", &Level1Manager::tool1, false, nullptr, nullptr},
     {"GardenTool2", &Level1Manager::tool2, false, nullptr, nullptr},
     {"GardenTool3", &Level1Manager::tool3, false, nullptr, nullptr},
@@ -101,14 +101,6 @@ const OutlineRow* outlineRow(const std::string& n) {
 // The outline object of a row (empty when the room has none).
 SceneObject outlineOf(const OutlineRow& row) {
   return Level1Manager::Instance.alive() ? (*Level1Manager::Instance).*row.outline : SceneObject{};
-}
-
-// Part of the room's operations are added by other files as they are built; a missing one is
-// skipped rather than raised.
-void callRoom(std::string_view method) {
-  if (!Level1Manager::Instance.alive()) return;
-  Level1Manager& room = *Level1Manager::Instance;
-  if (room.type().findMethod(method)) callMethod(room, method);
 }
 
 void glow(SceneObject tool) {
@@ -230,7 +222,7 @@ void ItemsDrag::onTriggerBegin(BoxCollider& other) {
   if (self.tag() == "GardenTool" && target.tag() == "GardenBox" && room) Level1Manager::Instance->BinItem1(self, target);
   if (const OutlineRow* prop = outlineRow(n); prop && prop->placedOn && on == prop->placedOn) {
     place(target);
-    callRoom(prop->roomCall);
+    if (room) ((*Level1Manager::Instance).*prop->placed)();
   }
   wipe(target, false);
 }

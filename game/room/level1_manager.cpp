@@ -3,6 +3,7 @@
 // level1_manager_portrait.cpp.
 #include "game/room/level1_manager.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/core/engine.h"
@@ -122,6 +123,7 @@ void Level1Manager::describe(TypeBuilder<Level1Manager>& t) {
       .field("Coin3", &Level1Manager::Coin3)
       .field("GameDonePop", &Level1Manager::GameDonePop)
       .field("Portrait", &Level1Manager::Portrait)
+      .field("doneButton", &Level1Manager::doneButton)
       .method("FillArray", &Level1Manager::FillArray)
       .method("StartDialogue", &Level1Manager::StartDialogue)
       .method("ToBedRoom", &Level1Manager::ToBedRoom)
@@ -132,6 +134,7 @@ void Level1Manager::describe(TypeBuilder<Level1Manager>& t) {
       .method("ToDiningRoom", &Level1Manager::ToDiningRoom)
       .method("Garden", &Level1Manager::Garden)
       .method("GoToNextLevel", &Level1Manager::GoToNextLevel)
+      .method("ToLevelSelection", &Level1Manager::ToLevelSelection)
       .method("home", &Level1Manager::home)
       .method("LoadLevel", &Level1Manager::LoadLevel)
       .method("LoadSelection", &Level1Manager::LoadSelection)
@@ -154,7 +157,25 @@ void Level1Manager::describe(TypeBuilder<Level1Manager>& t) {
       .method("stopCircles2", &Level1Manager::stopCircles2)
       .method("ShowCirclesAgain2", &Level1Manager::ShowCirclesAgain2)
       .method("stopCircles", &Level1Manager::stopCircles)
-      .method("ShowCirclesAgain", &Level1Manager::ShowCirclesAgain);
+      .method("ShowCirclesAgain", &Level1Manager::ShowCirclesAgain)
+      .method("statueDelay", &Level1Manager::statueDelay)
+      .method("chairCollide", &Level1Manager::chairCollide)
+      .method("statueCollide", &Level1Manager::statueCollide)
+      .method("flowerCollide", &Level1Manager::flowerCollide)
+      .method("VaseflowerCollide", &Level1Manager::VaseflowerCollide)
+      .method("showDecoGrid", &Level1Manager::showDecoGrid)
+      .method("showSubGrid", &Level1Manager::showSubGrid)
+      .method("TickClick", &Level1Manager::TickClick)
+      .method("changetable", &Level1Manager::changetable)
+      .method("changeFountain", &Level1Manager::changeFountain)
+      .method("changeFloor", &Level1Manager::changeFloor)
+      .method("changeBench", &Level1Manager::changeBench)
+      .method("changeChair", &Level1Manager::changeChair)
+      .method("changeSprite", &Level1Manager::changeSprite)
+      .method("changeSprite1", &Level1Manager::changeSprite1)
+      .method("changeSprite2", &Level1Manager::changeSprite2)
+      .method("GameDone", &Level1Manager::GameDone)
+      .method("gd", &Level1Manager::gd);
 }
 ENGINE_REGISTER(Level1Manager)
 
@@ -202,9 +223,15 @@ void Level1Manager::onFirstFrame() {
   // 3. The dialogue panel; the badge shows no piece found.
   SceneObject panel = find("DialogueCanvas");
   HiddenCounter.get<Image>()->setSprite(Counting.at(0));
-  // 4. The next-level button waits for the decoration.
+  // 4. The next-level button waits for the decoration, and so does the completion button, which
+  // may wait inactive in the scene.
   NextButtonLevel = find("nextLevelButton");
   NextButtonLevel.setActive(false);
+  doneButton = findEvenInactive("doneButton");
+  if (doneButton)
+    doneButton.setActive(false);
+  else
+    log::error("Level1Manager: no \"doneButton\" in \"" + activeSceneName() + "\"; the room cannot show its reward card");
   // 5. The portrait button opens the portrait; the portrait's close button closes it.
   PuzzleButton = panel.child(3);
   Ref<Level1Manager> self(this);
@@ -349,7 +376,15 @@ void Level1Manager::ToLibrary() { changeScene("Library"); }
 void Level1Manager::ToWashRoom() { changeScene("WashRoom"); }
 void Level1Manager::ToDiningRoom() { changeScene("DiningRoom"); }
 void Level1Manager::Garden() { changeScene("Garden"); }
-void Level1Manager::GoToNextLevel() { changeScene("LivingRoom"); }
+
+std::string_view Level1Manager::nextLevelAfter(std::string_view scene) {
+  const auto room = std::find(scenes::kRooms.begin(), scenes::kRooms.end(), scene);
+  if (room == scenes::kRooms.end() || room + 1 == scenes::kRooms.end()) return scenes::kLevelSelection;
+  return *(room + 1);
+}
+
+void Level1Manager::GoToNextLevel() { changeScene(std::string(nextLevelAfter(sceneName))); }
+void Level1Manager::ToLevelSelection() { changeScene(std::string(scenes::kLevelSelection)); }
 
 void Level1Manager::home() {
   PuzzleButton.setActive(false);
@@ -379,9 +414,13 @@ Sequence Level1Manager::LoadSelection2(std::string SceneName) {
   loadScene(SceneName);
 }
 
-void Level1Manager::SoundSwitch() {
+SceneObject Level1Manager::pressedButton() {
   EventSystem* events = EventSystem::current();
-  SceneObject button = events ? events->currentSelected() : SceneObject{};
+  return events ? events->currentSelected() : SceneObject{};
+}
+
+void Level1Manager::SoundSwitch() {
+  SceneObject button = pressedButton();
   Ref<Image> image = button ? button.get<Image>() : Ref<Image>{};
   Ref<AudioSource> music = SoundManager::Instance.alive() ? SoundManager::Instance->bgSound : Ref<AudioSource>{};
   if (isSound) {

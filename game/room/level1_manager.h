@@ -3,21 +3,21 @@
 // room up when the scene starts (the magnifier slides in, the tip and the HUD show, the portrait
 // is restored from the store), shows the room's lines in the dialogue box timed by the room's
 // voice clip, and offers the navigation and music buttons. The room mechanics (tools, trash,
-// dust, the portrait search, decoration) are operations of this same class, added by their own
-// files beside this one; the fields they use are all declared here already.
+// dust, the portrait search, the garden props, decoration, completion) are operations of this
+// same class, added by their own files beside this one; the fields they use are all declared here.
 //
 // The parts of the game below the room are reached as types: the scene loader
 // (`LoadSceneControl`, found when the room is created), the HUD (SoundManager2), the sound cues
 // (SoundManager) and the word pop-ups (WordsGenrator) through their Instance, only when they
-// exist, and the presentation helpers on the objects that carry them. The parts above it, the ad
-// service (`AdsService`) and the second-stage controller (`Level2Manager`), are reached by their
-// registered type names and called by method name, and skipped while absent. As RoomController it
-// answers the scene loader and the HUD about the room in play.
+// exist, and the presentation helpers on the objects that carry them. The second-stage controller,
+// which builds on this library, is reached as SecondStage (second_stage.h) while the room has one;
+// the ad service (`AdsService`) by its registered type name, called by method name and skipped
+// while absent. As RoomController it answers the scene loader and the HUD about the room in play.
 //
 // The scene must provide "DialogueCanvas" (children 0 and 1: shown at start; child 2 the dialogue
 // box with the three labels on its children 2, 3 and 4; child 3 the portrait button),
-// "nextLevelButton", "shaddedParts" (32 children), `Grid` with a child 0 and `Magnifierbg` with a
-// child 0. Main thread only.
+// "nextLevelButton", "doneButton" (the completion button, may start inactive), "shaddedParts"
+// (32 children), `Grid` with a child 0 and `Magnifierbg` with a child 0. Main thread only.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,10 +28,12 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
 #include "engine/render/sprite.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/common/room_controller.h"
+#include "game/room/second_stage.h"
 #include "game/shell/load_scene_control.h"
 
 namespace game {
@@ -109,14 +111,13 @@ class Level1Manager : public RoomController {
   engine::ClipRef Audio;                // the voice clip of the current line
   engine::Ref<engine::Text> Time1, Time2, Time3, Coin1, Coin2, Coin3;  // scene: reward card
   engine::SceneObject GameDonePop, Portrait;                           // scene
+  engine::SceneObject doneButton;  // "doneButton", found on the first frame: the completion button
 
   // Seconds the line stays up after its clip; cover positions (world x); portrait slots.
   static constexpr float kLineHoldSeconds = 1.2f;
   static constexpr float kCoverClosedX = 4.5f;
   static constexpr float kCoverOpenX = 14.0f;
   static constexpr int kPortraitSlots = 32;
-  // The registered type of the room's second-stage controller, which builds on this library.
-  static constexpr std::string_view kSecondStageType = "Level2Manager";
 
   // Sets Instance (and becomes the room in play), finds the loader, stops the cue holder's music,
   // takes FlowEffect and makes the magnifier a weightless body. Runs before any object of the
@@ -148,7 +149,11 @@ class Level1Manager : public RoomController {
   void ToWashRoom();
   void ToDiningRoom();
   void Garden();
-  void GoToNextLevel();  // always "LivingRoom"
+  // The next room in the room selection's order; after the garden, the room selection.
+  void GoToNextLevel();
+  static std::string_view nextLevelAfter(std::string_view scene);
+  // The reward card's way back to the room selection, through the loader like the room buttons.
+  void ToLevelSelection();
   // Home button: hides the portrait button and the HUD totals, then LoadSelection.
   void home();
   void LoadLevel(std::string SceneName1);
@@ -226,6 +231,50 @@ class Level1Manager : public RoomController {
   static constexpr float kDoneAlpha = 0.4f;  // a spot this faint is clean
   // ---- end of dust, water and cloth --------------------------------------------------------
 
+  // ---- Garden props (level1_manager_garden_props.cpp) ---------------------------------------
+  // The chair, the statue, the flower and the four vases go back onto their outlines one after
+  // another; each placed prop unlocks the next and the fourth vase opens the decoration.
+  // Timed sequence: the statue can be carried 1 s after the chair has landed.
+  engine::Sequence statueDelay();
+  void chairCollide();       // starts statueDelay
+  void statueCollide();      // the flower can be carried; in the garden, the garden line
+  void flowerCollide();      // the four vases can be carried
+  void VaseflowerCollide();  // one vase more; the fourth sparkles and opens the decoration
+  static constexpr int kVaseFlowers = 4;
+  // ---- end of the garden props --------------------------------------------------------------
+
+  // ---- Decoration (level1_manager_decoration.cpp) --------------------------------------------
+  // Timed sequence: the room's decoration line (and its wait), then the category bar drops in,
+  // its buttons follow one by one, and the room's decoration targets become touchable.
+  engine::Sequence showDecoGrid();
+  // A category button was clicked: its option panel comes up in place of the category bar, the
+  // room is marked finished, the next-level and completion buttons show.
+  void showSubGrid();
+  // A tick button was clicked: back to the category bar.
+  void TickClick();
+  // An option button was clicked: its picture goes on the table, the fountains, the floor, the
+  // benches or the chairs, with a star (the table, benches and chairs after 0.75 s).
+  void changetable();
+  void changeFountain();
+  void changeFloor();
+  void changeBench();
+  void changeChair();
+  // Timed sequences of the delayed changes (table; benches; chairs), each with the option.
+  engine::Sequence changeSprite(engine::SceneObject go);
+  engine::Sequence changeSprite1(engine::SceneObject go);
+  engine::Sequence changeSprite2(engine::SceneObject go);
+  // Seconds before a table, bench or chair shows its new picture.
+  static constexpr float kChangeSeconds = 0.75f;
+  // ---- end of the decoration ----------------------------------------------------------------
+
+  // ---- Completion (level1_manager_completion.cpp) -------------------------------------------
+  // The completion button: the HUD totals and the portrait button go, then gd.
+  void GameDone();
+  // Timed sequence: praise words; 2 s later the finished portrait and the celebration; 5 s later
+  // the reward card with the HUD's timer and coin texts of that moment.
+  engine::Sequence gd();
+  // ---- end of the completion ----------------------------------------------------------------
+
  private:
   // Wipes `spot` once; true when it is done (sparkled, destroyed, counted, the bar moved on).
   bool wipeSpot(engine::SceneObject spot, float fade, float barStep, engine::SceneObject circle,
@@ -234,8 +283,21 @@ class Level1Manager : public RoomController {
   void endDustStage();
   void endWaterStage();
   void endClothStage();
-  // Calls `method` on the room's second-stage controller; skipped while the room has none.
-  void callSecondStage(std::string_view method);
+  // The room's second-stage controller; null in the garden and while a room has none.
+  // Transient: do not store it.
+  static SecondStage* secondStage();
+  // The control the player just clicked (the event system's selection); empty when none.
+  static engine::SceneObject pressedButton();
+  // The option just clicked, glowing in its panel, with the decoration sound; empty (and logged
+  // naming `operation`) when nothing was clicked.
+  engine::SceneObject pressedOption(const char* operation);
+  // The second star of a bench or chair change: a copy of the star effect, left in the scene.
+  void starCopyAt(engine::SceneObject target);
+  void starAt(engine::SceneObject target);
+  void enableDecorationTargets();
+  // The completion button shows, with its pulse, once the first category opens.
+  void showDoneButton();
+  engine::TweenId donePulse_;
   // A burst of praise words, when the word effect exists.
   void burstOfWords();
   void changeScene(const std::string& target);

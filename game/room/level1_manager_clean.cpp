@@ -214,19 +214,22 @@ void Level1Manager::endClothStage() {
     setCollider(next, true);
     setAnimation(next, true);
     ApplyGlow(next);
-    if (sceneName == "BedRoom" || sceneName == "Kitchen" || sceneName == "Library" || sceneName == "WashRoom" ||
-        sceneName == "DiningRoom")
-      callSecondStage("DustOn");
-    else if (sceneName == "LivingRoom")
-      callSecondStage("wallColliderOn");
+    if (SecondStage* second = secondStage()) {
+      if (sceneName == "BedRoom" || sceneName == "Kitchen" || sceneName == "Library" || sceneName == "WashRoom" ||
+          sceneName == "DiningRoom")
+        second->DustOn();
+      else if (sceneName == "LivingRoom")
+        second->wallColliderOn();
+    }
   }
   // 6. The garden's tools go into their box next.
   if (sceneName == "Garden") startSequence(DisapperaGrid(), "DisapperaGrid");
-  // 7. The terrace points at its faded flower. (The flower's collider belongs to the second-stage
-  // controller's scattered items; it is switched on there once that controller exists.)
+  // 7. The terrace points at its faded flower, which sits on the third scattered item as its
+  // child 0, and the flower takes the plant shower.
   if (sceneName == "Terrace") {
-    Engine::current().guarded("Level1Manager: the terrace's pointer", [&] {
+    Engine::current().guarded("Level1Manager: the terrace's faded flower", [&] {
       if (Indication) Indication.setPosition({-4.8f, -0.97f, 0});
+      if (SecondStage* second = secondStage()) setCollider(second->scatteredItems().at(2).child(0), true);
     });
   }
   // 8. The bar's work is done.
@@ -235,7 +238,7 @@ void Level1Manager::endClothStage() {
   cancelDelayedCalls("ShowCirclesAgain");
 }
 
-void Level1Manager::callSecondStage(std::string_view method) { callFirstOfType(kSecondStageType, method); }
+SecondStage* Level1Manager::secondStage() { return SecondStage::InPlay.get(); }
 
 void Level1Manager::burstOfWords() {
   if (WordsGenrator::Instance.alive()) WordsGenrator::Instance->Genrate();

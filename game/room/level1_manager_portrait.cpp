@@ -17,14 +17,6 @@ using namespace engine;
 
 namespace {
 
-// "shaddedParts" only holds pictures, so it may sit inactive in a scene: look there too.
-SceneObject findShadedParts() {
-  if (SceneObject found = find("shaddedParts")) return found;
-  for (SceneObject root : Engine::current().roots())
-    if (SceneObject found = findInTree(root, "shaddedParts")) return found;
-  return {};
-}
-
 // The four loose pieces are children 3 to 6 of the portrait board.
 constexpr int kFirstLoosePiece = 3;
 constexpr int kLastLoosePiece = 6;
@@ -48,7 +40,8 @@ void Level1Manager::restorePortrait() {
     for (int i = kFirstLoosePiece; i <= kLastLoosePiece; ++i)
       if (Ref<Animation> wobble = board.child(i).get<Animation>()) wobble->setEnabled(false);
   SceneObject slots = board.child(2).child(0);
-  SceneObject shaded = findShadedParts();
+  // "shaddedParts" only holds pictures, so it may sit inactive in a scene.
+  SceneObject shaded = findEvenInactive("shaddedParts");
   if (!shaded) throw EngineError("no object \"shaddedParts\" in the scene");
   PuzzleImages.assign(kPortraitSlots, {});
   ShaddedSprites.assign(kPortraitSlots, {});

@@ -186,8 +186,8 @@ Sequence Level1Manager::BinDelay1() {
     setCollider(chair, true);
     setHelper<MoveHelperGen>(chair, true);
   } else {
-    // The second-stage controller scatters its items; skipped while that part is absent.
-    callSecondStage("ScatterItemStart");
+    // The second-stage controller scatters its items; skipped while the room has none.
+    if (SecondStage* second = secondStage()) second->ScatterItemStart();
   }
 }
 

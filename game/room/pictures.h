@@ -1,10 +1,9 @@
 #pragma once
-// The pictures and tints the second stage reads and changes. A room object draws either as a
-// sprite in the world (SpriteRenderer) or on a canvas (Image); the scene decides which, so these
-// helpers take whichever the object carries, the world sprite first (an option's picture: its
-// image first). An object that carries
-// neither raises EngineError naming it, which the caller's guard logs as one line. Header only.
-// Main thread only.
+// The pictures and tints the decoration and the second stage read and change. A room object
+// draws either as a sprite in the world (SpriteRenderer) or on a canvas (Image); the scene decides
+// which, so these helpers take whichever the object carries, the world sprite first (an option's
+// picture: its image first). An object that carries neither raises EngineError naming it, which
+// the caller's guard logs as one line. Header only. Main thread only.
 #include <string>
 
 #include "engine/core/engine.h"

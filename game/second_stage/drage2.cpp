@@ -205,7 +205,7 @@ bool Drage2::settleOn(SceneObject shadow) {
   Tween::rotateTo(self, {0, 0, 0}, 1.0f).local().start();
   if (self.name() == "chair") setCollider(shadow, false);
   destroy(shadow, 1.0f);
-  if (Level2Manager::Instance.alive()) Level2Manager::Instance->scatteredCounter();
+  if (Level2Manager::Instance.alive()) Level2Manager::Instance->scatteredCounter(self);
   // The terrace's frames keep a live collider but lose their placement piece (last: this
   // behaviour is gone once it returns).
   if (self.name() == "frames" && activeSceneName() == "Terrace") {

@@ -15,10 +15,10 @@
 #include "game/audio/sound_manager.h"
 #include "game/fx/move_helper_gen.h"
 #include "game/room/level1_manager.h"
+#include "game/room/pictures.h"
 #include "game/room/room_switches.h"
-#include "game/shell/sound_manager2.h"
 #include "game/second_stage/drage2.h"
-#include "game/second_stage/pictures.h"
+#include "game/shell/sound_manager2.h"
 
 namespace game {
 
@@ -116,18 +116,6 @@ bool isOneOf(const std::string& scene, std::initializer_list<const char*> names)
   return std::any_of(names.begin(), names.end(), [&](const char* n) { return scene == n; });
 }
 
-// The room controller's decoration grid (a timed sequence of its own), called by name: it is
-// added to the room controller by the decoration's own file.
-void startDecoGrid() {
-  if (!Level1Manager::Instance.alive()) return;
-  Level1Manager& room = *Level1Manager::Instance;
-  if (!room.type().findMethod("showDecoGrid")) {
-    log::error("Level2Manager: the room controller has no showDecoGrid; the decoration grid stays away");
-    return;
-  }
-  callMethod(room, "showDecoGrid");
-}
-
 }  // namespace
 
 Ref<AudioSource> Level2Manager::showerSound() {
@@ -136,8 +124,14 @@ Ref<AudioSource> Level2Manager::showerSound() {
 
 void Level2Manager::onCreate() {
   // 1. The scene starts.
+  SecondStage::onCreate();
   Instance = Ref<Level2Manager>(this);
   counter = 0;
+}
+
+SecondStageTargets Level2Manager::decorationTargets() const {
+  return {.shelf = shelf, .OrginalWall = OrginalWall, .DullWall = DullWall, .Table = Table, .fountain = fountain,
+          .Bench1 = Bench1};
 }
 
 void Level2Manager::showBar(float value) {
@@ -345,15 +339,23 @@ int Level2Manager::scatteredItemsFor(const std::string& scene) {
   return 4;
 }
 
-void Level2Manager::scatteredCounter() {
-  // 1. A placement reported within 0.4 s of a counted one is not counted.
-  if (countt != 0) return;
+void Level2Manager::scatteredCounter(SceneObject item) {
+  // 1. One placement counts once, however many placement pieces on the item report it.
+  if (!item) {
+    log::error("Level2Manager.scatteredCounter: no item was named; nothing counted");
+    return;
+  }
+  if (std::find(placed_.begin(), placed_.end(), item) != placed_.end()) return;
+  placed_.push_back(item);
   countt = 1;
   ++counter;
   startSequence(setCount(), "setCount");
   playCue(&SoundManager::pastSound);
   // 2. All back: the decoration grid comes (again for every one counted after).
-  if (counter >= scatteredItemsFor(activeSceneName())) startDecoGrid();
+  if (counter >= scatteredItemsFor(activeSceneName()) && Level1Manager::Instance.alive()) {
+    Level1Manager& room = *Level1Manager::Instance;
+    room.startSequence(room.showDecoGrid(), "showDecoGrid");
+  }
 }
 
 Sequence Level2Manager::setCount() {

@@ -6,13 +6,14 @@
 //      (WallCollider) or the faded flower watered back to life (DustCollider12), while the
 //      progress bar fills;
 //   2. the tool bar slides away (RemoveGrid) and the scattered items start drifting and become
-//      draggable (ScatterItemStart); each one put back on its shadow is counted
+//      draggable (ScatterItemStart); each one put back on its shadow is counted once
 //      (scatteredCounter) and the room's number of them brings in the decoration grid;
 //   3. the drag-on decorations (level2_manager_decoration.cpp): six kinds of change, each
 //      counted once; five kinds (six on the terrace) make the next-level button wiggle.
 // The room controller (Level1Manager::Instance), the HUD (SoundManager2) and the sound cues
-// (SoundManager) are used only while they exist. Nothing is stored: everything restarts with the
-// scene. Main thread only.
+// (SoundManager) are used only while they exist. The room controller reaches this one as its
+// SecondStage (game/room/second_stage.h), which it becomes when created. Nothing is stored:
+// everything restarts with the scene. Main thread only.
 #include <string>
 #include <vector>
 
@@ -23,10 +24,11 @@
 #include "engine/render/sprite.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/slider.h"
+#include "game/room/second_stage.h"
 
 namespace game {
 
-class Level2Manager : public engine::Behaviour {
+class Level2Manager : public SecondStage {
   ENGINE_COMPONENT(Level2Manager)
   // The controller of the room in play; reads as absent once its scene is gone.
   static inline engine::Ref<Level2Manager> Instance;
@@ -67,14 +69,17 @@ class Level2Manager : public engine::Behaviour {
   // The HUD's plant-shower sound; empty while there is no HUD.
   static engine::Ref<engine::AudioSource> showerSound();
 
-  // The scene starts: Instance = this, counter = 0.
+  // The scene starts: Instance = this (and the room's SecondStage), counter = 0.
   void onCreate() override;
+  // What the room controller reads: the items and the decoration targets.
+  const std::vector<engine::SceneObject>& scatteredItems() const override { return ScatteredItem; }
+  SecondStageTargets decorationTargets() const override;
 
   // ---- Finishing task ------------------------------------------------------------------------
   // End of the cloth pass in the wall-dust rooms: the dust spots become brushable, hints shown.
-  void DustOn();
+  void DustOn() override;
   // End of the cloth pass in the living room: the clean wall's collider goes on.
-  void wallColliderOn();
+  void wallColliderOn() override;
   // Hint circles: four random circles of tempArray's spots light up, go out after 3 s, and from
   // 6 s on three random ones light up every 10 s for 5 s. A spot's circle goes with the spot.
   void showCircless(const std::vector<engine::SceneObject>& tempArray);
@@ -94,11 +99,12 @@ class Level2Manager : public engine::Behaviour {
   // Timed sequence: the tool bar slides away (2 s, then 1 s), then ScatterItemStart.
   engine::Sequence RemoveGrid();
   // The scattered items start drifting and become draggable.
-  void ScatterItemStart();
-  // An item landed on its shadow. Counted unless one was counted in the last 0.4 s; the room's
+  void ScatterItemStart() override;
+  // `item` landed on its shadow. Each item counts once, however many placement pieces report it
+  // and whenever; different items always count, however close together they land. The room's
   // number of them (and every one after) starts the room controller's decoration grid.
-  void scatteredCounter();
-  // Timed sequence: countt back to 0 after 0.4 s.
+  void scatteredCounter(engine::SceneObject item);
+  // Timed sequence: countt (1 while a placement counted in the last 0.4 s) back to 0.
   engine::Sequence setCount();
   // Items to put back before the decoration: 5 in the kitchen and bathroom, 6 in the library and
   // dining room, 7 on the terrace, 4 elsewhere.
@@ -142,6 +148,8 @@ class Level2Manager : public engine::Behaviour {
   bool wallCleaned_ = false;
   // The next-level button's wiggle, once started.
   engine::TweenId wiggle_;
+  // The items counted as put back.
+  std::vector<engine::SceneObject> placed_;
 };
 
 }  // namespace game

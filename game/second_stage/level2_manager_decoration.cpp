@@ -8,9 +8,9 @@
 #include "engine/tween/tween.h"
 #include "game/audio/sound_manager.h"
 #include "game/room/level1_manager.h"
+#include "game/room/pictures.h"
 #include "game/room/slot_highlight.h"
 #include "game/second_stage/level2_manager.h"
-#include "game/second_stage/pictures.h"
 
 namespace game {
 

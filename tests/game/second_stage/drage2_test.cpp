@@ -156,6 +156,27 @@ TEST(SecondStagePieces, AScatteredItemOnItsShadowSettlesThereForGoodAndCountsOnc
   }
 }
 
+TEST(SecondStagePieces, TwoItemsLandingMomentsApartBothCountAndAnItemWithTwoPiecesCountsOnce) {
+  Harness h;
+  Room r = enter(h, "Kitchen");
+  r.second.ScatterItemStart();
+  SceneObject chair = h.find("chair");
+  chair.add<Drage2>();  // a second placement piece on the same item
+  h.frames(1);
+  h.press(chair);
+  h.move(h.find("chairShadow"));
+  h.frames(2);
+  h.release();
+  EXPECT_EQ(r.second.counter, 1) << "both pieces report the chair; it counts once";
+
+  h.press(h.find("lamp2"));
+  h.move(h.find("lampShadow2"));
+  h.frames(2);
+  h.release();
+  ASSERT_EQ(r.second.countt, 1) << "the lamp landed within 0.4 s of the chair";
+  EXPECT_EQ(r.second.counter, 2);
+}
+
 TEST(SecondStagePieces, AnOptionAppliesWhenPressedAndOnItsOwnTargetOnlyThenWaitsHomeWithItsPictureHidden) {
   for (int kind = 0; kind < 6; ++kind) {
     Harness h;

@@ -33,12 +33,6 @@ int litCircles(Harness& h) {
   return n;
 }
 
-// The room controller's decoration grid was asked for (by name, since it belongs to the room).
-bool decoGridAskedFor(Harness& h, game::Level1Manager& room) {
-  if (room.type().findMethod("showDecoGrid")) return room.isSequenceRunning("showDecoGrid");
-  return h.logContains("no showDecoGrid");
-}
-
 TEST(WallDust, ABrushHeldOnASpotCreepsTheBarOnAndFadesTheSpotUntilItsHundredAndEightyThirdReport) {
   Harness h;
   Room r = enter(h, "Kitchen");
@@ -274,33 +268,41 @@ TEST(ScatteredItems, EachRoomsNumberOfItemsBackBringsTheDecorationGrid) {
     Harness h;
     Room r = enter(h, c.scene);
     EXPECT_EQ(Level2Manager::scatteredItemsFor(c.scene), c.items);
+    const std::vector<SceneObject>& items = r.second.ScatteredItem;
     for (int i = 1; i < c.items; ++i) {
-      r.second.scatteredCounter();
+      r.second.scatteredCounter(items[i - 1]);
       h.advance(0.5);
     }
     EXPECT_EQ(r.second.counter, c.items - 1) << c.scene;
-    EXPECT_FALSE(decoGridAskedFor(h, r.first)) << c.scene;
-    r.second.scatteredCounter();
+    EXPECT_FALSE(r.first.isSequenceRunning("showDecoGrid")) << c.scene;
+    r.second.scatteredCounter(items[c.items - 1]);
     EXPECT_EQ(r.second.counter, c.items);
-    EXPECT_TRUE(decoGridAskedFor(h, r.first)) << c.scene;
+    EXPECT_TRUE(r.first.isSequenceRunning("showDecoGrid")) << c.scene;
   }
 }
 
-TEST(ScatteredItems, APlacementWithinFourTenthsOfASecondOfACountedOneIsNotCounted) {
+TEST(ScatteredItems, EachItemCountsOnceHoweverOftenReportedAndDifferentItemsCountHoweverCloseTogether) {
   Harness h;
   Room r = enter(h, "Kitchen");
   Level2Manager& second = r.second;
-  second.scatteredCounter();
-  second.scatteredCounter();  // a second placement piece reporting the same placement
+  SceneObject chair = second.ScatteredItem[0], flower = second.ScatteredItem[1];
+  second.scatteredCounter(chair);
+  second.scatteredCounter(chair);  // a second placement piece reporting the same placement
   EXPECT_EQ(second.counter, 1);
   EXPECT_EQ(second.countt, 1);
-  h.advance(0.3);
-  second.scatteredCounter();
-  EXPECT_EQ(second.counter, 1);
-  h.advance(0.15);  // 0.45 s after the counted one
-  EXPECT_EQ(second.countt, 0);
-  second.scatteredCounter();
+  second.scatteredCounter(flower);  // another item landing in the same frame still counts
   EXPECT_EQ(second.counter, 2);
+  h.advance(0.3);
+  EXPECT_EQ(second.countt, 1);
+  h.advance(0.15);  // 0.45 s after the last counted one
+  EXPECT_EQ(second.countt, 0);
+  second.scatteredCounter(chair);  // and a late report of a counted item is still the same placement
+  EXPECT_EQ(second.counter, 2);
+  EXPECT_EQ(second.countt, 0);
+
+  second.scatteredCounter(SceneObject{});
+  EXPECT_EQ(second.counter, 2);
+  EXPECT_TRUE(h.logContains("Level2Manager.scatteredCounter: no item was named"));
 }
 
 }  // namespace
