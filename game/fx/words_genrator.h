@@ -5,6 +5,12 @@
 // random place in the band below the middle of the screen 0.6 s, 1.2 s and 1.8 s after
 // Genrate(), and hides every word 3 s after the third. The first copy created wins and survives
 // every scene load; a later copy (the same prefab placed in another scene) destroys itself.
+//
+// Words of one burst never overlap. Each is as tall as the band is high, near enough, so two
+// words at any heights in it meet unless they stand apart sideways; and each is up to a third of
+// the band wide, so a plain draw of x would stack them ("WOW!" over "YAY!") in three bursts of
+// four. A word's height is therefore drawn as before, and its x uniformly among the places in
+// the band where it clears the words already shown, leaving room for whichever word comes next.
 #include <array>
 
 #include "engine/core/behaviour.h"
@@ -40,6 +46,11 @@ class WordsGenrator : public engine::Behaviour {
   engine::Sequence RandomWord();
   // Hides every word after `time` whole game seconds (0: on the next frame).
   engine::Sequence DisableWords(int time);
+  // Where word `pick` goes sideways: uniform over the band's x where it clears every other word
+  // shown and, when `anotherFollows`, leaves a place for any word the next pop may pick. With no
+  // such place (words too wide for the band, or two bursts at once) it settles for clearing the
+  // shown words, and failing that for anywhere in the band. Draws one random number.
+  float clearX(int pick, bool anotherFollows) const;
 
   // The word pictures; an empty handle where the object has fewer than four children.
   std::array<engine::SceneObject, 4> words{};

@@ -2,10 +2,13 @@
 // bursts share them, and the one word effect that survives scene loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/platform/random.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/testing/harness.h"
 #include "engine/testing/stand_in_content.h"
 #include "game/fx/words_genrator.h"
@@ -77,6 +80,42 @@ void expectPopsAt(const std::vector<Pop>& pops, const std::vector<double>& times
   for (std::size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(pops[i].at, times[i], 4.0 / 60) << "pop " << i;
 }
 
+// Every pop landed in the band, at z = 0.
+void expectInBand(const std::vector<Pop>& pops) {
+  for (const Pop& p : pops) {
+    EXPECT_GE(p.position.x, WordsGenrator::kMinX);
+    EXPECT_LE(p.position.x, WordsGenrator::kMaxX);
+    EXPECT_GE(p.position.y, WordsGenrator::kMinY);
+    EXPECT_LE(p.position.y, WordsGenrator::kMaxY);
+    EXPECT_EQ(p.position.z, 0.0f);
+  }
+}
+
+// The effect's words showing now, in child order.
+std::vector<engine::SceneObject> shownWords(engine::SceneObject effect) {
+  std::vector<engine::SceneObject> shown;
+  for (int i = 0; i < effect.childCount(); ++i)
+    if (effect.child(i).activeFlag()) shown.push_back(effect.child(i));
+  return shown;
+}
+
+// The world rectangle a word covers as drawn now (its sprite's size through its scale).
+struct Box {
+  float minX, maxX, minY, maxY;
+};
+Box drawnBox(engine::SceneObject word) {
+  const engine::Ref<engine::SpriteRenderer> sprite = word.get<engine::SpriteRenderer>();
+  engine::Vec2 c[4];
+  if (!sprite || !sprite->worldCorners(c)) ADD_FAILURE() << word.name() << " draws nothing";
+  return {std::min({c[0].x, c[1].x, c[2].x, c[3].x}), std::max({c[0].x, c[1].x, c[2].x, c[3].x}),
+          std::min({c[0].y, c[1].y, c[2].y, c[3].y}), std::max({c[0].y, c[1].y, c[2].y, c[3].y})};
+}
+// Edges that merely touch do not count; a thousandth of a unit is far below a pixel.
+bool overlap(const Box& a, const Box& b) {
+  constexpr float kSlack = 1e-3f;
+  return a.minX + kSlack < b.maxX && b.minX + kSlack < a.maxX && a.minY + kSlack < b.maxY && b.minY + kSlack < a.maxY;
+}
+
 class WordsGenratorTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -103,13 +142,77 @@ TEST_F(WordsGenratorTest, ABurstPopsThreeWordsInTheBandAndClearsThemAllThreeSeco
 
     SCOPED_TRACE("burst " + std::to_string(burst));
     expectPopsAt(watch.pops(), {0.6, 1.2, 1.8});
-    for (const Pop& p : watch.pops()) {
-      EXPECT_GE(p.position.x, WordsGenrator::kMinX);
-      EXPECT_LE(p.position.x, WordsGenrator::kMaxX);
-      EXPECT_GE(p.position.y, WordsGenrator::kMinY);
-      EXPECT_LE(p.position.y, WordsGenrator::kMaxY);
-      EXPECT_EQ(p.position.z, 0.0f);
+    expectInBand(watch.pops());
+  }
+  EXPECT_TRUE(h.log().empty()) << h.log().front();
+}
+
+TEST_F(WordsGenratorTest, TheWordsOfABurstNeverOverlapYetSpreadOverTheWholeBand) {
+  // The real word pictures, nearly as tall as the band and up to a third of its width.
+  for (int i = 0; i < effect.childCount(); ++i) {
+    const engine::Ref<engine::SpriteRenderer> sprite = effect.child(i).get<engine::SpriteRenderer>();
+    ASSERT_TRUE(sprite && sprite->sprite && !sprite->sprite->placeholder) << effect.child(i).name();
+    ASSERT_GT(sprite->drawnSize().x, 2.0f) << effect.child(i).name();
+  }
+  float firstMin = WordsGenrator::kMaxX, firstMax = WordsGenrator::kMinX;
+  float laterMin = WordsGenrator::kMaxX, laterMax = WordsGenrator::kMinX;
+  int shownTogether = 0;
+  for (std::uint64_t seed = 1; seed <= 400; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    engine::random::seed(seed);
+    WordWatch watch(h, effect);
+    WordsGenrator::Instance->Genrate();
+    // Frame by frame over the whole burst, so any change of a word's size while shown counts too.
+    for (int frame = 0; frame < 5 * 60; ++frame) {
+      watch.advance(1.0 / 60);
+      const std::vector<engine::SceneObject> shown = shownWords(effect);
+      if (shown.size() == 3) ++shownTogether;
+      for (std::size_t a = 0; a < shown.size(); ++a)
+        for (std::size_t b = a + 1; b < shown.size(); ++b)
+          ASSERT_FALSE(overlap(drawnBox(shown[a]), drawnBox(shown[b])))
+              << shown[a].name() << " and " << shown[b].name() << " overlap at " << watch.now() << " s";
     }
+    ASSERT_EQ(watch.pops().size(), 3u);
+    const float first = watch.pops()[0].position.x;
+    firstMin = std::min(firstMin, first);
+    firstMax = std::max(firstMax, first);
+    for (std::size_t i = 1; i < watch.pops().size(); ++i) {
+      laterMin = std::min(laterMin, watch.pops()[i].position.x);
+      laterMax = std::max(laterMax, watch.pops()[i].position.x);
+    }
+  }
+  EXPECT_GT(shownTogether, 0) << "some bursts show three words at once";
+  // The first word lands anywhere in the band; the later ones still reach both of its ends.
+  EXPECT_LT(firstMin, WordsGenrator::kMinX + 0.2f);
+  EXPECT_GT(firstMax, WordsGenrator::kMaxX - 0.2f);
+  EXPECT_LT(laterMin, WordsGenrator::kMinX + 0.2f);
+  EXPECT_GT(laterMax, WordsGenrator::kMaxX - 0.2f);
+  EXPECT_TRUE(h.log().empty()) << h.log().front();
+}
+
+TEST(WordsGenrator, WordsTooWideToStandThreeAbreastStillPopInTheBandAndTheFirstTwoStandApart) {
+  engine::testing::Harness h;
+  std::string children;
+  for (const char* name : {"A", "B", "C", "D"})
+    children += std::string(children.empty() ? "" : ",") + R"({"name": ")" + name +
+                R"(", "active": false, "components": [{"type": "SpriteRenderer", "sprite": "words_wow", "size": [5, 1.1]}]})";
+  ASSERT_TRUE(h.loadSceneText(standInScene(R"({"name": "Words", "components": [{"type": "WordsGenrator"}], "children": [)" +
+                                           children + "]}")));
+  h.frames(1);
+  const engine::SceneObject effect = WordsGenrator::Instance.object();
+  for (std::uint64_t seed = 1; seed <= 50; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    engine::random::seed(seed);
+    WordWatch watch(h, effect);
+    WordsGenrator::Instance->Genrate();
+    watch.advance(1.3);  // just after the second pop
+    const std::vector<engine::SceneObject> shown = shownWords(effect);
+    if (shown.size() == 2) {
+      EXPECT_FALSE(overlap(drawnBox(shown[0]), drawnBox(shown[1])));
+    }
+    watch.advance(3.7);
+    ASSERT_EQ(watch.pops().size(), 3u);
+    expectInBand(watch.pops());
   }
   EXPECT_TRUE(h.log().empty()) << h.log().front();
 }
