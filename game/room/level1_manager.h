@@ -294,6 +294,8 @@ class Level1Manager : public RoomController {
   // The second star of a bench or chair change: a copy of the star effect, left in the scene.
   void starCopyAt(engine::SceneObject target);
   void starAt(engine::SceneObject target);
+  // Timed sequence of changeSprite1 and changeSprite2: after 0.75 s the option's picture on both.
+  engine::Sequence changePair(engine::SceneObject go, engine::SceneObject first, engine::SceneObject second);
   void enableDecorationTargets();
   // The completion button shows, with its pulse, once the first category opens.
   void showDoneButton();

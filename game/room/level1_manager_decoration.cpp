@@ -248,22 +248,18 @@ Sequence Level1Manager::changeSprite(SceneObject go) {
   setPicture(Table, pictureOf(go));
 }
 
+Sequence Level1Manager::changeSprite1(SceneObject go) { return changePair(go, Bench1, Bench2); }
+
+Sequence Level1Manager::changeSprite2(SceneObject go) { return changePair(go, chair1, chair2); }
+
 // The benches and the chairs change as a pair, a star on each; the second star is a copy of the
 // star effect, which stays in the scene.
-Sequence Level1Manager::changeSprite1(SceneObject go) {
+Sequence Level1Manager::changePair(SceneObject go, SceneObject first, SceneObject second) {
   co_await wait(kChangeSeconds);
-  starAt(Bench1);
-  starCopyAt(Bench2);
-  setPicture(Bench1, pictureOf(go));
-  setPicture(Bench2, pictureOf(go));
-}
-
-Sequence Level1Manager::changeSprite2(SceneObject go) {
-  co_await wait(kChangeSeconds);
-  starAt(chair1);
-  starCopyAt(chair2);
-  setPicture(chair1, pictureOf(go));
-  setPicture(chair2, pictureOf(go));
+  starAt(first);
+  starCopyAt(second);
+  setPicture(first, pictureOf(go));
+  setPicture(second, pictureOf(go));
 }
 
 }  // namespace game

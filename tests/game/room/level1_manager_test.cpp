@@ -234,6 +234,35 @@ TEST_F(RoomNavigation, EachRoomButtonCarriesTheVisitTimeAndChangesThroughTheLoad
   }
 }
 
+TEST_F(RoomNavigation, TheNextLevelButtonLeadsOnInTheSelectionsOrderAndTheCardBackToTheSelection) {
+  struct Case {
+    const char* scene;
+    void (Level1Manager::*button)();
+    const char* target;
+  };
+  const Case cases[] = {{"Terrace", &Level1Manager::GoToNextLevel, "LivingRoom"},
+                        {"LivingRoom", &Level1Manager::GoToNextLevel, "BedRoom"},
+                        {"BedRoom", &Level1Manager::GoToNextLevel, "Library"},
+                        {"Library", &Level1Manager::GoToNextLevel, "DiningRoom"},
+                        {"DiningRoom", &Level1Manager::GoToNextLevel, "Kitchen"},
+                        {"Kitchen", &Level1Manager::GoToNextLevel, "WashRoom"},
+                        {"WashRoom", &Level1Manager::GoToNextLevel, "Garden"},
+                        {"Garden", &Level1Manager::GoToNextLevel, "LevelSelection"},
+                        {"Kitchen", &Level1Manager::ToLevelSelection, "LevelSelection"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    Harness h(roomContent().options());
+    ASSERT_TRUE(h.loadSceneText(bareRoom(), c.scene));
+    h.advance(2.0);
+    Level1Manager& room = *Level1Manager::Instance;
+    (room.*c.button)();
+    EXPECT_NEAR(h.store().getFloat("s", -1), 2.0f, 0.2f);
+    EXPECT_TRUE(room.Loading);
+    h.advance(0.6);
+    EXPECT_EQ(h.engine().sceneName(), c.target);
+  }
+}
+
 TEST_F(RoomNavigation, TheHomeButtonClosesTheCoversAndLoadsTheRoomSelection) {
   h.store().setFloat("s", 100.0f);
   Level1Manager& room = enter(1.0);
