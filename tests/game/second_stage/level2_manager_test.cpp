@@ -33,6 +33,34 @@ int litCircles(Harness& h) {
   return n;
 }
 
+TEST(RoomHandover, TheRoomsLastClothSpotStartsThisControllersTaskInEachRoom) {
+  struct Case {
+    const char* scene;
+    const char* tool;  // the room's Tools entry 4
+  };
+  for (Case c : {Case{"Kitchen", "Brush"}, Case{"LivingRoom", "Brush"}, Case{"Terrace", "PlantShower"}}) {
+    SCOPED_TRACE(c.scene);
+    Harness h;
+    Room r = enter(h, c.scene);
+    ASSERT_TRUE(game::SecondStage::InPlay == Level2Manager::Instance) << "the room reaches this controller";
+    r.first.Tools.resize(4);
+    r.first.Tools.push_back(h.find(c.tool));
+    // On the terrace the faded flower the shower waters sits on the third item.
+    SceneObject bud = h.engine().createObject("Bud", r.second.ScatteredItem[2]);
+    bud.add<engine::BoxCollider>()->setEnabled(false);
+    SceneObject spot = h.engine().createObject("LastClothSpot");
+    spot.add<engine::SpriteRenderer>()->color.a = 0.401f;
+    r.first.dustCounter = game::Level1Manager::kClothSpots - 1;
+    r.first.ClothCollider(spot, r.first.Tools[3]);
+
+    const std::string scene = c.scene;
+    for (SceneObject dust : r.second.Dusts) EXPECT_EQ(colliderOn(dust), scene == "Kitchen") << dust.name();
+    EXPECT_EQ(r.second.Circles.empty(), scene != "Kitchen");
+    EXPECT_EQ(colliderOn(r.second.OrginalWall), scene == "LivingRoom");
+    EXPECT_EQ(colliderOn(bud), scene == "Terrace");
+  }
+}
+
 TEST(WallDust, ABrushHeldOnASpotCreepsTheBarOnAndFadesTheSpotUntilItsHundredAndEightyThirdReport) {
   Harness h;
   Room r = enter(h, "Kitchen");
