@@ -6,6 +6,7 @@
 
 #include "engine/render/sprite.h"
 #include "game/room/level1_manager.h"
+#include "game/second_stage/level2_manager.h"
 #include "game/shell/home.h"
 #include "game/shell/load_scene_control.h"
 #include "game/shell/selection2.h"
@@ -96,7 +97,50 @@ Table makeTable() {
       .add("Glow", &Level1Manager::Glow)
       .add("simple", &Level1Manager::simple)
       .add("SoundOn", &Level1Manager::SoundOn)
-      .add("SoundOff", &Level1Manager::SoundOff);
+      .add("SoundOff", &Level1Manager::SoundOff)
+      .add("GridButtons1", &Level1Manager::GridButtons1)
+      .add("GridButtonsPos1", &Level1Manager::GridButtonsPos1)
+      .add("DecoGrid", &Level1Manager::DecoGrid)
+      .add("SubGrids", &Level1Manager::SubGrids)
+      .add("Table", &Level1Manager::Table)
+      .add("fountain", &Level1Manager::fountain)
+      .add("floor", &Level1Manager::floor)
+      .add("Bench1", &Level1Manager::Bench1)
+      .add("Bench2", &Level1Manager::Bench2)
+      .add("chair1", &Level1Manager::chair1)
+      .add("chair2", &Level1Manager::chair2)
+      .add("Time1", &Level1Manager::Time1)
+      .add("Time2", &Level1Manager::Time2)
+      .add("Time3", &Level1Manager::Time3)
+      .add("Coin1", &Level1Manager::Coin1)
+      .add("Coin2", &Level1Manager::Coin2)
+      .add("Coin3", &Level1Manager::Coin3)
+      .add("GameDonePop", &Level1Manager::GameDonePop)
+      .add("Portrait", &Level1Manager::Portrait);
+  // The second-stage controller's scene-set fields.
+  using game::Level2Manager;
+  t.add("shelf", &Level2Manager::shelf)
+      .add("StarEffect", &Level2Manager::StarEffect)
+      .add("ScatteredItem", &Level2Manager::ScatteredItem)
+      .add("statusSlider", &Level2Manager::statusSlider)
+      .add("OrginalWall", &Level2Manager::OrginalWall)
+      .add("DullWall", &Level2Manager::DullWall)
+      .add("Dusts", &Level2Manager::Dusts)
+      .add("Table", &Level2Manager::Table)
+      .add("fountain", &Level2Manager::fountain)
+      .add("floor", &Level2Manager::floor)
+      .add("Vase", &Level2Manager::Vase)
+      .add("Bench1", &Level2Manager::Bench1)
+      .add("chair1", &Level2Manager::chair1)
+      .add("Glow", &Level2Manager::Glow)
+      .add("simple", &Level2Manager::simple)
+      .add("ShairShadow", &Level2Manager::ShairShadow)
+      .add("flowerShadow", &Level2Manager::flowerShadow)
+      .add("frameShadow", &Level2Manager::frameShadow)
+      .add("standShadow", &Level2Manager::standShadow)
+      .add("lampShadow", &Level2Manager::lampShadow)
+      .add("lampShadow2", &Level2Manager::lampShadow2)
+      .add("flowerShadow43", &Level2Manager::flowerShadow43);
   // The home screen.
   using game::Home;
   t.add("burstParticles", &Home::burstParticles)

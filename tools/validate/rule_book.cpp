@@ -59,7 +59,7 @@ void lintNamed(const json& value, const std::string& at) {
 
 void lintFieldRule(const json& fieldRule, const std::string& at) {
   if (fieldRule.is_boolean()) return;
-  allowOnly(fieldRule, at, {"set", "minEntries", "entries", "setEntries", "entry", "each", "why"});
+  allowOnly(fieldRule, at, {"set", "minEntries", "entries", "setEntries", "entry", "each", "sameCountAs", "sameNamesAs", "why"});
   if (fieldRule.contains("set") && !fieldRule["set"].is_boolean()) throw RuleError(at + "/set", "expected true or false");
   if (fieldRule.contains("minEntries")) expectCount(fieldRule["minEntries"], at + "/minEntries");
   if (fieldRule.contains("entries")) expectCount(fieldRule["entries"], at + "/entries");
@@ -77,20 +77,34 @@ void lintFieldRef(const std::string& type, const std::string& field, const std::
     throw RuleError(at, "the validator cannot read " + type + "." + field + " (add it to tools/validate/field_probes.cpp)");
 }
 
+// "sameCountAs" and "sameNamesAs" name another field of the same component.
+void lintFieldPairs(const std::string& type, const json& fieldRule, const std::string& at) {
+  if (!fieldRule.is_object()) return;
+  for (const char* key : {"sameCountAs", "sameNamesAs"})
+    if (fieldRule.contains(key)) {
+      expectText(fieldRule[key], at + "/" + key);
+      lintFieldRef(type, fieldRule[key], at + "/" + key);
+    }
+}
+
 void lintNode(const json& node, const std::string& at) {
-  allowOnly(node, at, {"why", "name", "nameIn", "active", "tagged", "components", "childCount", "minChildren",
-                       "child", "childNamed", "descendantNamed", "eachChild", "fields", "childNamesFrom"});
+  allowOnly(node, at, {"why", "name", "nameIn", "active", "tagged", "components", "componentsOn", "componentsOff",
+                       "trigger", "childCount", "minChildren", "minActiveChildren", "child", "childNamed",
+                       "descendantNamed", "eachChild", "parent", "fields", "childNamesFrom"});
   if (node.contains("name")) expectText(node["name"], at + "/name");
   if (node.contains("nameIn")) expectTextList(node["nameIn"], at + "/nameIn");
   if (node.contains("active") && !node["active"].is_boolean()) throw RuleError(at + "/active", "expected true or false");
   if (node.contains("tagged")) expectText(node["tagged"], at + "/tagged");
-  if (node.contains("components")) expectTextList(node["components"], at + "/components");
-  if (node.contains("childCount")) expectCount(node["childCount"], at + "/childCount");
-  if (node.contains("minChildren")) expectCount(node["minChildren"], at + "/minChildren");
+  for (const char* key : {"components", "componentsOn", "componentsOff"})
+    if (node.contains(key)) expectTextList(node[key], at + "/" + key);
+  if (node.contains("trigger") && !node["trigger"].is_boolean()) throw RuleError(at + "/trigger", "expected true or false");
+  for (const char* key : {"childCount", "minChildren", "minActiveChildren"})
+    if (node.contains(key)) expectCount(node[key], at + "/" + key);
   if (node.contains("child")) lintIndexed(node["child"], at + "/child");
   if (node.contains("childNamed")) lintNamed(node["childNamed"], at + "/childNamed");
   if (node.contains("descendantNamed")) lintNamed(node["descendantNamed"], at + "/descendantNamed");
   if (node.contains("eachChild")) lintNode(node["eachChild"], at + "/eachChild");
+  if (node.contains("parent")) lintNode(node["parent"], at + "/parent");
   if (node.contains("fields")) {
     const json& types = node["fields"];
     if (!types.is_object()) throw RuleError(at + "/fields", "expected an object of component type: fields");
@@ -100,6 +114,7 @@ void lintNode(const json& node, const std::string& at) {
       for (const auto& [field, fieldRule] : fields.items()) {
         lintFieldRef(type, field, typeAt + "/" + field);
         lintFieldRule(fieldRule, typeAt + "/" + field);
+        lintFieldPairs(type, fieldRule, typeAt + "/" + field);
       }
     }
   }
@@ -132,13 +147,16 @@ void lintCheck(const json& check, const std::string& at) {
   const bool single = selector == "find" || selector == "path";
   json node = check;
   node.erase(selector);
+  if (node.contains("whenTagged")) expectText(node["whenTagged"], at + "/whenTagged");
+  node.erase("whenTagged");
   if (single) {
     if (node.contains("optional") && !node["optional"].is_boolean()) throw RuleError(at + "/optional", "expected true or false");
     node.erase("optional");
     lintNode(node, at);
     return;
   }
-  allowOnly(node, at, {"count", "activeOnly", "each", "why"});
+  allowOnly(node, at, {"count", "activeOnly", "with", "each", "why"});
+  if (node.contains("with")) expectTextList(node["with"], at + "/with");
   if (node.contains("count")) {
     const json& count = node["count"];
     if (count.is_object()) {

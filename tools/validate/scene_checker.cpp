@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/registry.h"
+#include "engine/physics/box_collider.h"
 #include "tools/validate/field_probes.h"
 
 namespace validate {
@@ -36,10 +37,15 @@ SceneObject findBelow(SceneObject root, const std::string& name) {
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
+bool hasAll(SceneObject object, const std::vector<std::string>& types) {
+  return std::all_of(types.begin(), types.end(), [&](const std::string& t) { return hasComponent(object, t); });
+}
+
 // "1 child", "3 children", "2 entries", "4 objects".
 std::string plural(std::size_t n, const std::string& word) {
   if (n == 1) return "1 " + word;
   if (word == "child") return std::to_string(n) + " children";
+  if (word == "active child") return std::to_string(n) + " active children";
   if (word == "entry") return std::to_string(n) + " entries";
   return std::to_string(n) + " " + word + "s";
 }
@@ -79,6 +85,8 @@ std::vector<SceneObject> SceneChecker::select(const std::string& selector, const
 }
 
 void SceneChecker::run(const json& check) {
+  // A check for what goes with a kind of object applies only where the scene has one.
+  if (check.contains("whenTagged") && select("tag", check["whenTagged"], true).empty()) return;
   if (check.contains("find") || check.contains("path")) {
     const bool byName = check.contains("find");
     const std::string wanted = byName ? check["find"] : check["path"];
@@ -105,10 +113,17 @@ void SceneChecker::run(const json& check) {
   }
   std::string selector = check.contains("tag") ? "tag" : check.contains("named") ? "named" : "withComponent";
   const std::string value = check[selector];
-  const std::vector<SceneObject> found = select(selector, value, check.value("activeOnly", false));
-  const std::string label = selector == "tag"     ? "tag " + quoted(value)
-                            : selector == "named" ? "objects named " + quoted(value)
-                                                  : "component " + value;
+  std::vector<SceneObject> found = select(selector, value, check.value("activeOnly", false));
+  std::string having;
+  if (check.contains("with")) {
+    const auto types = check["with"].get<std::vector<std::string>>();
+    std::erase_if(found, [&](SceneObject o) { return !hasAll(o, types); });
+    for (const std::string& t : types) having += (having.empty() ? " with " : " and ") + t;
+  }
+  const std::string label = (selector == "tag"     ? "tag " + quoted(value)
+                             : selector == "named" ? "objects named " + quoted(value)
+                                                   : "component " + value) +
+                            having;
   if (check.contains("count")) {
     const json& count = check["count"];
     const std::size_t min = count.is_object() ? count.value("min", std::size_t{0}) : count.get<std::size_t>();
@@ -142,7 +157,35 @@ void SceneChecker::checkObject(SceneObject object, const json& node) {
     for (const std::string type : node["components"])
       if (!hasComponent(object, type))
         fail(path, "has no " + type + (engine::Registry::instance().find(type) ? "" : " (no such component type is built yet)"));
+  for (const char* key : {"componentsOn", "componentsOff"}) {
+    if (!node.contains(key)) continue;
+    const bool on = std::string_view(key) == "componentsOn";
+    for (const std::string type : node[key]) {
+      const engine::Component* c = componentOf(object, type);
+      if (!c)
+        fail(path, "has no " + type);
+      else if (c->enabled() != on)
+        fail(path, "its " + type + " starts " + (on ? "off" : "on") + ", but must start " + (on ? "on" : "off"));
+    }
+  }
+  if (node.contains("trigger")) {
+    const bool wanted = node["trigger"].get<bool>();
+    engine::Ref<engine::BoxCollider> box = object.get<engine::BoxCollider>();
+    if (!box)
+      fail(path, "has no BoxCollider");
+    else if (box->isTrigger() != wanted)
+      fail(path, std::string("its BoxCollider ") + (wanted ? "is not a trigger" : "is a trigger") + ", but must " +
+                     (wanted ? "be one" : "not be one"));
+  }
   const std::size_t children = static_cast<std::size_t>(object.childCount());
+  if (node.contains("minActiveChildren")) {
+    std::size_t active = 0;
+    for (int i = 0; i < object.childCount(); ++i)
+      if (object.child(i).activeFlag()) ++active;
+    const std::size_t wanted = node["minActiveChildren"].get<std::size_t>();
+    if (active < wanted)
+      fail(path, "has " + plural(active, "active child") + ", needs at least " + std::to_string(wanted));
+  }
   if (node.contains("childCount") && children != node["childCount"].get<std::size_t>())
     fail(path, "has " + plural(children, "child") + ", needs exactly " + std::to_string(node["childCount"].get<std::size_t>()));
   if (node.contains("minChildren") && children < node["minChildren"].get<std::size_t>())
@@ -174,6 +217,12 @@ void SceneChecker::checkObject(SceneObject object, const json& node) {
     }
   if (node.contains("eachChild"))
     for (int i = 0; i < object.childCount(); ++i) checkObject(object.child(i), node["eachChild"]);
+  if (node.contains("parent")) {
+    if (SceneObject parent = object.parent())
+      checkObject(parent, node["parent"]);
+    else
+      fail(path, "has no parent, but must sit in one");
+  }
   if (node.contains("fields")) checkFields(object, node["fields"]);
   if (node.contains("childNamesFrom")) checkChildNames(object, node["childNamesFrom"]);
 }
@@ -214,8 +263,37 @@ void SceneChecker::checkFields(SceneObject object, const json& types) {
       if (fieldRule.contains("each"))
         for (const FieldEntry& e : value.entries)
           if (e.object) checkObject(e.object, fieldRule["each"]);
+      if (fieldRule.contains("sameCountAs")) {
+        const std::string other = fieldRule["sameCountAs"];
+        const std::size_t m = (*findFieldProbe(type, other))(*component).entries.size();
+        if (m != n) fail(path, name + " has " + plural(n, "entry") + " but " + type + "." + other + " has " + plural(m, "entry"));
+      }
+      if (fieldRule.contains("sameNamesAs")) checkSameNames(path, type, field, fieldRule["sameNamesAs"], value, *component);
     }
   }
+}
+
+// Every object of `field` is named like an object of `other` and the other way round (a panel
+// for each category button, a button for each panel).
+void SceneChecker::checkSameNames(const std::string& path, const std::string& type, const std::string& field,
+                                  const std::string& other, const FieldValue& value, const engine::Component& component) {
+  const FieldValue otherValue = (*findFieldProbe(type, other))(component);
+  auto names = [](const FieldValue& v) {
+    std::vector<std::string> out;
+    for (const FieldEntry& e : v.entries)
+      if (e.object) out.push_back(e.object.name());
+    return out;
+  };
+  const std::vector<std::string> mine = names(value), theirs = names(otherValue);
+  auto report = [&](const std::vector<std::string>& from, const std::string& fromField, const std::vector<std::string>& in,
+                    const std::string& inField) {
+    for (std::size_t i = 0; i < from.size(); ++i)
+      if (std::find(in.begin(), in.end(), from[i]) == in.end())
+        fail(path, type + "." + fromField + " entry " + std::to_string(i) + " is named " + quoted(from[i]) + ", like no entry of " +
+                       type + "." + inField);
+  };
+  report(mine, field, theirs, other);
+  report(theirs, other, mine, field);
 }
 
 void SceneChecker::checkChildNames(SceneObject object, const json& from) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "tools/validate/field_probes.h"
 
 namespace validate {
 
@@ -30,6 +31,8 @@ class SceneChecker {
   void checkObject(engine::SceneObject object, const nlohmann::json& node);
   void checkFields(engine::SceneObject object, const nlohmann::json& types);
   void checkChildNames(engine::SceneObject object, const nlohmann::json& from);
+  void checkSameNames(const std::string& path, const std::string& type, const std::string& field, const std::string& other,
+                      const FieldValue& value, const engine::Component& component);
   std::vector<engine::SceneObject> select(const std::string& selector, const std::string& value, bool activeOnly) const;
   engine::SceneObject resolvePath(const std::string& path) const;
   void fail(std::string object, std::string what);

@@ -31,12 +31,13 @@ std::vector<std::string> validateText(const std::string& checks, const std::stri
   return lines;
 }
 
-// A panel like the rooms' dialogue canvas, one child short, and two spots of which one lacks
-// its collider.
+// A panel like the rooms' dialogue canvas, one child short, two spots of which one lacks its
+// collider, and a bar with one of its two frames hidden.
 const char* const kScene = R"(
   {"name": "Panel", "children": [{"name": "A"}, {"name": "B"},
      {"name": "Box", "children": [{"name": "L0"}, {"name": "L1"}, {"name": "L2"}]}]},
   {"name": "Hidden", "active": false},
+  {"name": "Bar", "children": [{"name": "Shown"}, {"name": "Gone", "active": false}]},
   {"name": "Spot1", "tag": "Dust", "components": [{"type": "BoxCollider"}]},
   {"name": "Spot2", "tag": "Dust"},
   {"name": "Loader", "components": [{"type": "LoadSceneControl"}]})";
@@ -85,7 +86,21 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"reference field left unset", R"({"find": "Loader", "fields": {"LoadSceneControl": {"loadPanel": true}}})",
                  "content/scenes/Fixture.json: Loader: LoadSceneControl.loadPanel is not set"},
         RuleCase{"fields of a component the object lacks", R"({"find": "Panel", "fields": {"LoadSceneControl": {"loadPanel": true}}})",
-                 "content/scenes/Fixture.json: Panel: has no LoadSceneControl (its fields are checked)"}),
+                 "content/scenes/Fixture.json: Panel: has no LoadSceneControl (its fields are checked)"},
+        RuleCase{"a count of those carrying a component", R"({"tag": "Dust", "with": ["BoxCollider"], "count": 2})",
+                 "content/scenes/Fixture.json: tag \"Dust\" with BoxCollider: 1 object tagged, needs exactly 2"},
+        RuleCase{"a component that must start off", R"({"find": "Spot1", "componentsOff": ["BoxCollider"]})",
+                 "content/scenes/Fixture.json: Spot1: its BoxCollider starts on, but must start off"},
+        RuleCase{"a component that must start on is missing", R"({"find": "Spot2", "componentsOn": ["BoxCollider"]})",
+                 "content/scenes/Fixture.json: Spot2: has no BoxCollider"},
+        RuleCase{"a collider that must not be a trigger", R"({"find": "Spot1", "trigger": false})",
+                 "content/scenes/Fixture.json: Spot1: its BoxCollider is a trigger, but must not be one"},
+        RuleCase{"hidden children do not count as active", R"({"find": "Bar", "minActiveChildren": 2})",
+                 "content/scenes/Fixture.json: Bar: has 1 active child, needs at least 2"},
+        RuleCase{"the parent's rules", R"({"path": "Panel/Box", "parent": {"components": ["Image"]}})",
+                 "content/scenes/Fixture.json: Panel: has no Image"},
+        RuleCase{"a root has no parent", R"({"find": "Bar", "parent": {}})",
+                 "content/scenes/Fixture.json: Bar: has no parent, but must sit in one"}),
     [](const ::testing::TestParamInfo<RuleCase>& info) {
       std::string name = info.param.rule;
       for (char& c : name)
@@ -125,6 +140,40 @@ TEST(Validator, ListFieldsReportUnsetEntriesAndTheirObjects) {
                        "content/scenes/Fixture.json: Selection: selection2.Texts has 2 entries, needs at least 3",
                        "content/scenes/Fixture.json: Selection: selection2.Texts entry 1 is not set",
                        "content/scenes/Fixture.json: Label: has 0 children, needs at least 1"}));
+}
+
+// Each category button opens the panel of its name: the two lists must name the same objects,
+// and the buttons and their markers go by index.
+TEST(Validator, PairedListsReportACountMismatchAndEveryNameWithoutAPartner) {
+  const std::vector<std::string> lines = validateText(
+      R"({"find": "Ctl", "fields": {"Level1Manager": {
+            "GridButtons1": {"sameCountAs": "GridButtonsPos1", "sameNamesAs": "SubGrids"}}}})",
+      R"({"name": "Cat", "children": [{"name": "Rugs"}, {"name": "Sofas"}]}, {"name": "Rugs"}, {"name": "Lamps"},
+         {"name": "Ctl", "active": false, "components": [{"type": "Level1Manager",
+          "GridButtons1": ["Cat/Rugs", "Cat/Sofas"], "GridButtonsPos1": ["Lamps"], "SubGrids": ["Rugs", "Lamps"]}]})");
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "content/scenes/Fixture.json: Ctl: Level1Manager.GridButtons1 has 2 entries but "
+                       "Level1Manager.GridButtonsPos1 has 1 entry",
+                       "content/scenes/Fixture.json: Ctl: Level1Manager.GridButtons1 entry 1 is named \"Sofas\", like no "
+                       "entry of Level1Manager.SubGrids",
+                       "content/scenes/Fixture.json: Ctl: Level1Manager.SubGrids entry 1 is named \"Lamps\", like no "
+                       "entry of Level1Manager.GridButtons1"}));
+}
+
+// A kind's target is needed only in a room that offers that kind.
+TEST(Validator, ChecksForAKindApplyOnlyWhereAnActiveObjectCarriesItsTag) {
+  const std::string check = R"({"whenTagged": "TAG", "find": "Target"})";
+  auto with = [&](const char* tag) {
+    std::string c = check;
+    c.replace(c.find("TAG"), 3, tag);
+    return validateText(c, kScene);
+  };
+  EXPECT_EQ(with("Dust"), (std::vector<std::string>{"content/scenes/Fixture.json: Target: missing: no object has this name"}));
+  EXPECT_TRUE(with("vase").empty());
+  EXPECT_TRUE(validateText(R"({"whenTagged": "Dust", "find": "Target"})",
+                           R"({"name": "Spot", "tag": "Dust", "active": false})")
+                  .empty())
+      << "an inactive object does not count";
 }
 
 TEST(Validator, ASceneThatDoesNotLoadIsOneBreachWithTheLoadersLine) {
@@ -167,6 +216,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "/groups/0/checks/0: expected exactly one of"},
         BadRules{R"({"groups": [{"scenes": ["X"], "checks": [{"tag": "B", "count": -1}]}]})",
                  "/groups/0/checks/0/count: expected a whole number"},
+        BadRules{R"({"groups": [{"scenes": ["X"], "checks": [{"find": "A", "fields": {"Level1Manager": {"SubGrids": {"sameNamesAs": "Nope"}}}}]}]})",
+                 "/groups/0/checks/0/fields/Level1Manager/SubGrids/sameNamesAs: the validator cannot read Level1Manager.Nope"},
+        BadRules{R"({"groups": [{"scenes": ["X"], "checks": [{"tag": "B", "with": "BoxCollider"}]}]})",
+                 "/groups/0/checks/0/with: expected an array of strings"},
+        BadRules{R"({"groups": [{"scenes": ["X"], "checks": [{"find": "A", "parent": {"minChilds": 1}}]}]})",
+                 "/groups/0/checks/0/parent/minChilds: unknown key"},
         BadRules{R"({"groups": [)", "rules.json: "}));
 
 TEST(RulesFile, GroupsApplyToTheScenesAndSetsTheyName) {
