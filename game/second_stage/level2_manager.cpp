@@ -349,6 +349,8 @@ void Level2Manager::scatteredCounter(SceneObject item) {
   placed_.push_back(item);
   countt = 1;
   ++counter;
+  // countt stays 1 until 0.4 s after the latest counted placement.
+  stopSequence("setCount");
   startSequence(setCount(), "setCount");
   playCue(&SoundManager::pastSound);
   // 2. All back: the decoration grid comes (again for every one counted after).

@@ -318,11 +318,12 @@ TEST(ScatteredItems, EachItemCountsOnceHoweverOftenReportedAndDifferentItemsCoun
   second.scatteredCounter(chair);  // a second placement piece reporting the same placement
   EXPECT_EQ(second.counter, 1);
   EXPECT_EQ(second.countt, 1);
-  second.scatteredCounter(flower);  // another item landing in the same frame still counts
+  h.advance(0.2);
+  second.scatteredCounter(flower);  // another item landing 0.2 s later still counts
   EXPECT_EQ(second.counter, 2);
   h.advance(0.3);
-  EXPECT_EQ(second.countt, 1);
-  h.advance(0.15);  // 0.45 s after the last counted one
+  EXPECT_EQ(second.countt, 1) << "0.4 s from the latest count";
+  h.advance(0.15);  // 0.45 s after the flower
   EXPECT_EQ(second.countt, 0);
   second.scatteredCounter(chair);  // and a late report of a counted item is still the same placement
   EXPECT_EQ(second.counter, 2);
