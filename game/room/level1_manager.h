@@ -294,6 +294,10 @@ class Level1Manager : public RoomController {
   // The second star of a bench or chair change: a copy of the star effect, left in the scene.
   void starCopyAt(engine::SceneObject target);
   void starAt(engine::SceneObject target);
+  // changeBench and changeChair: both of the pair play their animation, then `change` (started
+  // under `changeName`) gives them the option's picture.
+  void changeBoth(const char* operation, engine::SceneObject first, engine::SceneObject second,
+                  engine::Sequence (Level1Manager::*change)(engine::SceneObject), const char* changeName);
   // Timed sequence of changeSprite1 and changeSprite2: after 0.75 s the option's picture on both.
   engine::Sequence changePair(engine::SceneObject go, engine::SceneObject first, engine::SceneObject second);
   void enableDecorationTargets();

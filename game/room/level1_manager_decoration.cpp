@@ -226,20 +226,17 @@ void Level1Manager::changeFloor() {
   starAt(floor);
 }
 
-void Level1Manager::changeBench() {
-  const SceneObject option = pressedOption("changeBench");
-  if (!option) return;
-  playAnimation(Bench1);
-  playAnimation(Bench2);
-  startSequence(changeSprite1(option), "changeSprite1");
-}
+void Level1Manager::changeBench() { changeBoth("changeBench", Bench1, Bench2, &Level1Manager::changeSprite1, "changeSprite1"); }
 
-void Level1Manager::changeChair() {
-  const SceneObject option = pressedOption("changeChair");
+void Level1Manager::changeChair() { changeBoth("changeChair", chair1, chair2, &Level1Manager::changeSprite2, "changeSprite2"); }
+
+void Level1Manager::changeBoth(const char* operation, SceneObject first, SceneObject second,
+                               Sequence (Level1Manager::*change)(SceneObject), const char* changeName) {
+  const SceneObject option = pressedOption(operation);
   if (!option) return;
-  playAnimation(chair1);
-  playAnimation(chair2);
-  startSequence(changeSprite2(option), "changeSprite2");
+  playAnimation(first);
+  playAnimation(second);
+  startSequence((this->*change)(option), changeName);
 }
 
 Sequence Level1Manager::changeSprite(SceneObject go) {
