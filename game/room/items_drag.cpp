@@ -48,12 +48,14 @@ struct ToolLook {
   bool effectChild;        // child 0, its working effect, shows while it is held
 };
 
-// The first row matching the tool is its look. The bedroom's brush picture stays upright and
-// carries its collider elsewhere.
+// The first row matching the tool is its look. Held, a tool's collider sits on its working end
+// (the brush's bristles, the wiper's blade), so a spot by the screen's edge is wiped without the
+// collider reaching the border. The bedroom's brush picture stays upright and carries its
+// collider on its feathers.
 const ToolLook kToolLooks[] = {
     {"CleanBrush", "BedRoomCleaner", true, false, {0.8f, {}, Vec2{-50, 70}}, {0.25f, 0.0f, Vec2{0, 0}}, true, true},
-    {"CleanBrush", nullptr, true, false, {0.8f, -50.0f, Vec2{-19, -142}}, {0.25f, 0.0f, Vec2{0, 0}}, true, true},
-    {"wiper", nullptr, true, false, {0.8f, 50.0f, {}}, {0.25f, 0.0f, {}}, false, true},
+    {"CleanBrush", nullptr, true, false, {0.8f, -50.0f, Vec2{8, -100}}, {0.25f, 0.0f, Vec2{0, 0}}, true, true},
+    {"wiper", nullptr, true, false, {0.8f, 50.0f, Vec2{0, -80}}, {0.25f, 0.0f, Vec2{0, 0}}, false, true},
     {"DustingCloth", nullptr, false, true, {0.9f, {}, {}}, {0.4f, {}, {}}, true, false},
 };
 

@@ -131,9 +131,9 @@ struct Look {
   float slotScale;
 };
 constexpr Look kLooks[] = {
-    {"Terrace", 1, 0.8f, -50, {-19, -142}, true, 0.25f},  // the brush
+    {"Terrace", 1, 0.8f, -50, {8, -100}, true, 0.25f},    // the brush
     {"BedRoom", 1, 0.8f, 0, {-50, 70}, true, 0.25f},      // the bedroom's brush stays upright
-    {"Terrace", 2, 0.8f, 50, {0, 0}, true, 0.25f},        // the wiper
+    {"Terrace", 2, 0.8f, 50, {0, -80}, true, 0.25f},      // the wiper
     {"Terrace", 3, 0.9f, 0, {0, 0}, false, 0.4f},         // the cloth
 };
 
