@@ -142,8 +142,9 @@ inline void searchAndPlace(Harness& h, std::vector<std::string>& hiddenNames, st
   EXPECT_EQ(hiddenPictures, std::set<std::string>(pieces.begin(), pieces.end()));
   EXPECT_TRUE(room.isPuzzleComplete);
 
-  ASSERT_TRUE(waitUntil(h, 8.0, [&] { return !room.puzzleWorking.activeFlag() && coversOpen(room) && toolBarIn(room); }))
-      << "the tool bar comes in after the portrait";
+  ASSERT_TRUE(waitUntil(h, 8.0, [&] {
+    return !room.puzzleWorking.activeFlag() && coversOpen(room) && toolBarIn(room);
+  })) << "the tool bar comes in after the portrait";
 }
 
 // ---- Trash ------------------------------------------------------------------------------------

@@ -291,7 +291,8 @@ void applyDragOn(Harness& h, SceneObject option, Decorating& d) {
     engine::Ref<engine::Image> image = option.get<engine::Image>();
     ASSERT_TRUE(image) << option.name() << " has no picture";
     const Vec2 home = option.position().xy();
-    ASSERT_TRUE(carryOnto(h, option, target, [&] { return !image->enabled(); })) << tag << " option dropped on its target";
+    ASSERT_TRUE(carryOnto(h, option, target, [&] { return !image->enabled(); }))
+        << tag << " option dropped on its target";
     h.frames(1);
     EXPECT_TRUE(near(option.position().xy(), home)) << option.name() << " is back in its slot";
     EXPECT_TRUE(image->enabled()) << option.name() << " shows its picture again";
@@ -354,6 +355,9 @@ void decorate(Harness& h, const RoomCase& c) {
 
     const std::vector<SceneObject> options = optionsOf(panel);
     EXPECT_GE(options.size(), 3u) << category.name() << " offers a choice";
+    std::set<std::string> pictures;
+    for (SceneObject option : options) pictures.insert(pictureName(option));
+    EXPECT_EQ(pictures.size(), options.size()) << category.name() << ": every option shows a picture of its own";
     for (SceneObject option : options) {
       SCOPED_TRACE(category.name() + " / " + option.name());
       if (isChangeTag(option.tag())) {
