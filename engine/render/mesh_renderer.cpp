@@ -48,7 +48,8 @@ void MeshRenderer::draw(DrawList& list) {
   for (std::size_t i = 0; i < vertices.size(); ++i) {
     Color c = color;
     if (perVertexColor) c = {c.r * colors[i].r, c.g * colors[i].g, c.b * colors[i].b, c.a * colors[i].a};
-    world[i] = {m.apply(vertices[i]).xy(), c, hasUv ? uvs[i] : Vec2{}};
+    const Vec2 uv = hasUv ? uvs[i] : Vec2{};
+    world[i] = {m.apply(vertexShaper ? vertexShaper(vertices[i], uv) : vertices[i]).xy(), c, uv};
   }
   idx.clear();
   bool bad = false;

@@ -6,6 +6,7 @@
 // picture moves its vertices); what is there at render time is drawn. Indices that point past
 // the vertex list are skipped with one log line per mesh change, never a crash.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -26,6 +27,9 @@ class MeshRenderer : public Component, public Drawable {
   Color color = Color::white();     // multiplies everything
   SortingLayer sortingLayer{};
   int order = 0;
+  // Set by a material that moves the vertices as they are drawn (the wave material); the lists
+  // keep the mesh at rest. Takes a vertex and its texture coordinate, gives where it is drawn.
+  std::function<Vec3(Vec3, Vec2)> vertexShaper;
 
   // Replaces the whole mesh at once.
   void setMesh(std::vector<Vec3> positions, std::vector<Vec2> texCoords, std::vector<int> indices,

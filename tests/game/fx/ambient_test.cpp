@@ -33,6 +33,7 @@
 #include "game/fx/rotate.h"
 #include "game/fx/scale_helper.h"
 #include "game/fx/scale_helper2.h"
+#include "tests/game/fx/attach.h"
 
 using namespace engine;
 
@@ -57,17 +58,7 @@ void run(Engine& e, float seconds, float frame = kFrame) {
   for (int i = 0; i < n; ++i) e.step(frame);
 }
 
-// Adds T to `obj` while it is inactive, so `configure` sets the fields before onCreate and
-// onEnable see them (as the scene loader does), then shows the object.
-template <class T, class F>
-Ref<T> attach(SceneObject obj, F configure) {
-  const bool wasActive = obj.activeFlag();
-  obj.setActive(false);
-  Ref<T> c = obj.add<T>();
-  configure(*c);
-  obj.setActive(wasActive);
-  return c;
-}
+using fx_test::attach;
 
 class AmbientTest : public ::testing::Test {
  protected:
