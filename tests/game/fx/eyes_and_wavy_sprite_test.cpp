@@ -15,6 +15,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/wave_material.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/store/kv_store.h"
 #include "engine/ui/image.h"
 #include "game/fx/eye_blink_control.h"
@@ -417,6 +418,39 @@ TEST_F(WavySpriteTest, EnablingOnARendererWithAMeshAndMaterialReplacesBoth) {
   EXPECT_EQ(mats[0]->materialName, "WavySpriteMaterial");
   EXPECT_EQ(mr->vertices.size(), 4u);
   EXPECT_EQ(w->mr, mr);
+}
+
+// ---- From scene data -------------------------------------------------------------------------
+
+TEST_F(WavySpriteTest, ACharactersEyesAndAWavingPictureLoadFromSceneData) {
+  const char* scene = R"({"objects": [
+    {"name": "Anchor", "position": [2, 3]},
+    {"name": "Eyes", "components": [
+      {"type": "SpriteRenderer"},
+      {"type": "EyeBlinkControl", "isEyeChange": true, "myPos": ["Anchor"],
+       "sprs0": ["EyeOpen", "EyeHalf", "EyeShut"]}]},
+    {"name": "Closed", "active": false},
+    {"name": "Face", "components": [{"type": "EyeClose", "closeEye": "Closed", "EyeLashes": null}]},
+    {"name": "Flag", "components": [
+      {"type": "MeshRenderer", "order": 4},
+      {"type": "WavySprite", "texture": "Flag", "divisionsX": 32, "divisionsY": 16,
+       "waveDirection": 1, "staticSide": 3, "waveForce": 0.05}]}
+  ]})";
+  ASSERT_TRUE(loadSceneFromText(e, scene, "Waves")) << (log::lines().empty() ? "" : log::lines().back());
+  e.step(kStep);
+  SceneObject eyes = e.find("Eyes");
+  ASSERT_TRUE(eyes.alive());
+  const Ref<game::EyeBlinkControl> blink = eyes.get<game::EyeBlinkControl>();
+  ASSERT_EQ(blink->CurrentFrames().size(), 3u);
+  EXPECT_EQ(blink->CurrentFrames()[2]->name, "EyeShut");
+  EXPECT_FLOAT_EQ(eyes.position().x, 2);
+
+  const Ref<game::WavySprite> flag = e.find("Flag").get<game::WavySprite>();
+  EXPECT_EQ(flag->mr->vertices.size(), 34u * 18);
+  EXPECT_EQ(flag->orderInLayer, 4);
+  EXPECT_FLOAT_EQ(flag->Material()->getFloat("_WaveDirection"), 1);
+  EXPECT_FLOAT_EQ(flag->Material()->getFloat("_StaticSide"), 4);
+  EXPECT_FLOAT_EQ(flag->Material()->getFloat("_WaveForce"), 0.05f);
 }
 
 }  // namespace
