@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,15 +100,22 @@ class StoryTest : public ::testing::Test {
     h.frames(1);
   }
   engine::Ref<engine::AudioSource> voiceOf(const std::string& name) { return h.find(name).get<engine::AudioSource>(); }
-  bool shown(const char* name) { return h.find(name).activeInScene(); }
+  bool shown(const char* name) {
+    const SceneObject object = h.find(name);
+    if (!object) throw std::runtime_error(std::string("no object ") + name + " in " + h.engine().sceneName());
+    return object.activeInScene();
+  }
   std::string line() { return h.find("Canvas/DialogueText").get<engine::Text>()->getText(); }
   // Taps a button once it is up, failing when it does not come within `seconds`.
   void tapWhenShown(const char* button, double seconds) {
+    awaitShown(button, seconds);
+    h.tap(std::string("Canvas/") + button);
+  }
+  void awaitShown(const char* button, double seconds) {
     for (double waited = 0; !shown(button); waited += 0.1) {
       ASSERT_LT(waited, seconds) << button << " never came";
       h.advance(0.1);
     }
-    h.tap(std::string("Canvas/") + button);
   }
   float timeScale() { return engine::time().timeScale; }
 
@@ -200,6 +208,42 @@ TEST_F(StoryTest, ALineIsCutIntoOneTextPerUtf16Unit) {
   EXPECT_EQ(story->words().front(), "\u200B");
   story->FillArray("");
   EXPECT_TRUE(story->words().empty());
+}
+
+TEST_F(StoryTest, TappingEveryButtonAsItComesPlaysEveryChapterToTheHomeButton) {
+  tapWhenShown("BellButton", 11);
+  tapWhenShown("LettercomingButton", 8);
+  tapWhenShown("Next4", 15);
+  for (int tap = 0; tap < 4; ++tap) tapWhenShown("next5a", 12);
+  tapWhenShown("next5b", 4.5);
+  tapWhenShown("Next6", 7);
+  EXPECT_EQ(line(), StoryManager::kKeyLine);
+  tapWhenShown("Next6b", 7);
+  EXPECT_EQ(line(), StoryManager::kLuckyLine);
+  tapWhenShown("Next9a", 26);
+  EXPECT_TRUE(shown("NinthPart"));
+  EXPECT_TRUE(h.find("LeftSwitch").get<engine::SpriteRenderer>()->enabled());
+  tapWhenShown("Next9b", 4.5);
+  awaitShown("next10a", 8);
+  EXPECT_EQ(line(), story->L7b);
+  h.tap("Canvas/next10a");
+  awaitShown("ElevButton", 26);
+  EXPECT_EQ(line(), story->L8);
+  EXPECT_TRUE(shown("skipbtn"));
+  h.tap("Canvas/ElevButton");
+  const auto last = voiceOf("L10Sound");
+  awaitShown("HomeButton", 33);
+  ASSERT_EQ(h.errorLines(), std::vector<std::string>{});
+  EXPECT_TRUE(shown("fourteenPart"));
+  EXPECT_FALSE(shown("skipbtn"));
+  EXPECT_EQ(line(), h.find("Canvas/DialogueText2").get<engine::Text>()->getText());
+  // The last line's voice has had its whole clip by the time the home button comes.
+  EXPECT_EQ(story->currentVoice().get(), last.get());
+  EXPECT_FALSE(last->isPlaying());
+  h.tap("Canvas/HomeButton");
+  h.frames(2);
+  EXPECT_EQ(h.engine().sceneName(), "LevelSelection");
+  EXPECT_EQ(timeScale(), 1.0f);
 }
 
 TEST_F(StoryTest, SkipDuringTheFrozenStartLetsTimeRunAndLeavesForTheRoomSelection) {
