@@ -246,6 +246,32 @@ TEST_F(StoryTest, TappingEveryButtonAsItComesPlaysEveryChapterToTheHomeButton) {
   EXPECT_EQ(timeScale(), 1.0f);
 }
 
+TEST_F(StoryTest, AVoicedLineHoldsThroughTheFrozenStartAndPausesAfterItsLengthAndExtraInGameTime) {
+  struct Case {
+    std::string line;
+    float length, extra, pausedAt;
+  };
+  // A line with no characters only waits its extra pause.
+  for (const Case& c : {Case{"Oh, I wonder who could have sent me such a letter.", 3, 0.5f, 3.5f}, Case{"", 3, 0.5f, 0.5f}}) {
+    engine::testing::Harness fresh;
+    ASSERT_TRUE(fresh.loadSceneText(engine::testing::standInScene(storyScene()), "Story"));
+    const auto voice = fresh.find("L2aSound").get<engine::AudioSource>();
+    voice->setClip(silence("story_line", 6));
+    fresh.frames(1);
+    const engine::Ref<StoryManager> s = StoryManager::Instance;
+    s->FillArray(c.line);
+    s->startSequence(s->StartDialogue(voice, c.length, c.extra), "StartDialogue");
+    fresh.advance(0.4);  // still frozen: nothing moves
+    EXPECT_TRUE(voice->isPlaying()) << c.line;
+    EXPECT_EQ(voice->time(), 0.0f) << c.line;
+    fresh.advance(c.pausedAt);  // 0.1 s more frozen, then game time up to just short of the pause
+    EXPECT_TRUE(voice->isPlaying()) << c.line;
+    fresh.advance(0.2);
+    EXPECT_TRUE(voice->isPaused()) << c.line;
+    EXPECT_NEAR(voice->time(), c.pausedAt, 0.04f) << c.line;
+  }
+}
+
 TEST_F(StoryTest, SkipDuringTheFrozenStartLetsTimeRunAndLeavesForTheRoomSelection) {
   h.advance(0.2);
   EXPECT_EQ(timeScale(), 0.0f);
