@@ -159,18 +159,18 @@ struct PrintedField {
   std::string type;
   const FieldInfo* field;
 };
-PrintedField printedField(std::string_view spec) {
-  const std::size_t dot = spec.find('.');
-  if (dot == std::string_view::npos || dot == 0 || dot + 1 == spec.size())
-    throw ScriptError{"print field: '" + std::string(spec) + "' is not TYPE.FIELD"};
-  const std::string typeName(spec.substr(0, dot));
-  const std::string_view fieldName = spec.substr(dot + 1);
+PrintedField printedField(std::string_view typeAndField) {
+  const std::size_t dot = typeAndField.find('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == typeAndField.size())
+    throw ScriptError{"print field: '" + std::string(typeAndField) + "' is not TYPE.FIELD"};
+  const std::string typeName(typeAndField.substr(0, dot));
+  const std::string_view fieldName = typeAndField.substr(dot + 1);
   const TypeInfo* type = Registry::instance().find(typeName);
   if (!type) throw ScriptError{"print field: no registered type '" + typeName + "'"};
   const FieldInfo* field = type->findField(fieldName);
   if (!field) throw ScriptError{"print field: " + typeName + " has no field '" + std::string(fieldName) + "'"};
   if (!field->inspect)
-    throw ScriptError{"print field: " + std::string(spec) + " holds a " + field->typeName + ", which cannot be printed"};
+    throw ScriptError{"print field: " + std::string(typeAndField) + " holds a " + field->typeName + ", which cannot be printed"};
   return {typeName, field};
 }
 
@@ -368,9 +368,9 @@ ScriptRunner::Outcome ScriptRunner::execute(std::string_view line, int lineNumbe
         });
       } else if (what == "field") {
         std::string_view ref = args.ref();
-        std::string_view spec = args.word("TYPE.FIELD");
+        std::string_view typeAndField = args.word("TYPE.FIELD");
         args.done();
-        const PrintedField field = printedField(spec);
+        const PrintedField field = printedField(typeAndField);
         aboutObject("print field", ref, [&](SceneObject g) {
           const Component* holder = nullptr;
           for (const Component* c : g.components()) {
@@ -382,10 +382,10 @@ ScriptRunner::Outcome ScriptRunner::execute(std::string_view line, int lineNumbe
           if (!holder) throw ScriptError{"print field: " + g.path() + " has no " + field.type};
           FieldValue value = field.field->inspect(*holder);
           if (!value.isList) {
-            say("field " + std::string(spec) + " " + formatElement(value.elements.at(0)));
+            say("field " + std::string(typeAndField) + " " + formatElement(value.elements.at(0)));
           } else {
             for (std::size_t i = 0; i < value.elements.size(); ++i)
-              say("field " + std::string(spec) + "[" + std::to_string(i) + "] " + formatElement(value.elements[i]));
+              say("field " + std::string(typeAndField) + "[" + std::to_string(i) + "] " + formatElement(value.elements[i]));
           }
         });
       } else if (what == "tagged") {

@@ -17,6 +17,7 @@
 #include "game/audio/sound_manager.h"
 #include "game/common/ad_service_types.h"
 #include "game/common/object_lookup.h"
+#include "game/common/utf8_text.h"
 #include "game/common/progress_keys.h"
 #include "game/common/scene_names.h"
 #include "game/shell/sound_manager2.h"
@@ -188,19 +189,6 @@ void makeWeightlessBody(SceneObject object) {
   body->setGravityScale(0);
 }
 
-// The characters of a UTF-8 line, one entry each, so "’" and "…" count once.
-std::vector<std::string> charactersOf(const std::string& line) {
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < line.size();) {
-    const unsigned char lead = static_cast<unsigned char>(line[i]);
-    std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
-    if (i + n > line.size()) n = line.size() - i;
-    out.push_back(line.substr(i, n));
-    i += n;
-  }
-  return out;
-}
-
 }  // namespace
 
 // ---- Creation and set-up -----------------------------------------------------------------
@@ -313,7 +301,7 @@ void Level1Manager::FillArray(std::string tempArray) {
     DialogueText2->setText(tempArray);
     DialogueText3->setText(tempArray);
   }
-  wordsArray = charactersOf(tempArray);
+  wordsArray = utf8Characters(tempArray);
 }
 
 Sequence Level1Manager::StartDialogue(int DialogueNumber) {

@@ -1,7 +1,10 @@
 // StoryManager: the dialogue box. A line is shown whole on the three labels; its voice plays, and
 // is paused once the line's time and its extra pause are over, so the next line can resume the
 // same clip where this one stopped.
+#include <utility>
+
 #include "engine/core/engine.h"
+#include "game/common/utf8_text.h"
 #include "game/story/story_manager.h"
 
 namespace game {
@@ -14,13 +17,10 @@ namespace {
 // entries (the character, then an empty text for its second unit).
 std::vector<std::string> codeUnitsOf(const std::string& line) {
   std::vector<std::string> out;
-  for (std::size_t i = 0; i < line.size();) {
-    const unsigned char lead = static_cast<unsigned char>(line[i]);
-    std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
-    if (i + n > line.size()) n = line.size() - i;
-    out.push_back(line.substr(i, n));
-    if (n == 4) out.emplace_back();
-    i += n;
+  for (std::string& character : utf8Characters(line)) {
+    const bool twoUnits = character.size() == 4;
+    out.push_back(std::move(character));
+    if (twoUnits) out.emplace_back();
   }
   return out;
 }
