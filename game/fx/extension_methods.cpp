@@ -1,5 +1,6 @@
 #include "game/fx/extension_methods.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -127,7 +128,7 @@ float ExtensionMethods::getDistance(SceneObject obj, SceneObject targetObj) {
 }
 
 float ExtensionMethods::getAlpha(SceneObject obj) {
-  Ref<CanvasGroup> group = obj.get<CanvasGroup>();
+  Ref<CanvasGroup> group = need<CanvasGroup>(obj, "getAlpha", "CanvasGroup");
   return group ? group->alpha : 1.0f;
 }
 
@@ -190,13 +191,20 @@ SpriteRef ExtensionMethods::GetSprite(SceneObject obj) {
   return image ? image->sprite : SpriteRef{};
 }
 
-void ExtensionMethods::FillValue(SceneObject obj, float fillValue) {
-  if (Ref<Image> image = need<Image>(obj, "FillValue", "Image")) image->fillAmount = fillValue;
+namespace {
+
+// A fill amount is a share of the picture: kept within 0..1 (NaN as 0), so what GetFill reads
+// back is what is drawn.
+void setImageFill(SceneObject obj, float fillValue, const char* operation) {
+  Ref<Image> image = need<Image>(obj, operation, "Image");
+  if (!image) return;
+  image->fillAmount = fillValue > 0 ? std::min(fillValue, 1.0f) : 0.0f;
 }
 
-void ExtensionMethods::SetFill(SceneObject obj, float fillValue) {
-  if (Ref<Image> image = need<Image>(obj, "SetFill", "Image")) image->fillAmount = fillValue;
-}
+}  // namespace
+
+void ExtensionMethods::FillValue(SceneObject obj, float fillValue) { setImageFill(obj, fillValue, "FillValue"); }
+void ExtensionMethods::SetFill(SceneObject obj, float fillValue) { setImageFill(obj, fillValue, "SetFill"); }
 
 float ExtensionMethods::GetFill(SceneObject obj) {
   Ref<Image> image = need<Image>(obj, "GetFill", "Image");
@@ -280,12 +288,12 @@ TweenId ExtensionMethods::moveToEffect(SceneObject obj, SceneObject startPosObj,
 }
 
 TweenId ExtensionMethods::moveToEffectHome(SceneObject obj, SceneObject startPosObj, SceneObject endPosObj,
-                                           Ease easeType, float time, SceneObject ScriptRef,
+                                           Ease ease, float time, SceneObject ScriptRef,
                                            std::string_view onComplete, int paramInt) {
   (void)startPosObj;
   obj.setActive(true);
   Tween t = Tween::moveFrom(obj, endPosObj.position(), time);
-  return withCompletion(t.ease(easeType), ScriptRef, onComplete, paramInt).start();
+  return withCompletion(t.ease(ease), ScriptRef, onComplete, paramInt).start();
 }
 
 TweenId ExtensionMethods::moveFromEffect(SceneObject obj, SceneObject startPosObj, Ease easeType, float time) {
@@ -350,7 +358,10 @@ TweenId ExtensionMethods::popUp(SceneObject obj, float StartScale, float endScal
 
 TweenId ExtensionMethods::DreamShow(SceneObject obj) {
   obj.setActive(true);
-  const float s = obj.localScale().x;
+  // An object shrunk to nothing (by DreamHide) has no size to remember: it grows to its natural
+  // size 1 rather than staying invisible.
+  const float x = obj.localScale().x;
+  const float s = x != 0 ? x : 1.0f;
   obj.setLocalScale({0, 0, 0});
   return Tween::scaleTo(obj, {s, s, s}, 1.0f).ease(Ease::OutBack).start();
 }
@@ -456,7 +467,7 @@ void ExtensionMethods::getObjectsFromGroup(Objects& ary, SceneObject objGroup) {
   for (int i = 0; i < n; ++i) ary[i] = objGroup.child(i);
 }
 
-void ExtensionMethods::getObjectsFromGroup(SceneObject objGroup, Objects& objArr) { getObjectsFromGroup(objArr, objGroup); }
+void ExtensionMethods::getObjectsFromGroup(SceneObject obj, Objects& objArr) { getObjectsFromGroup(objArr, obj); }
 
 int ExtensionMethods::Length(SceneObject obj) { return obj.childCount(); }
 
@@ -530,13 +541,18 @@ std::vector<int>& ExtensionMethods::ShuffleArray(std::vector<int>& ary) {
 
 float ExtensionMethods::SetRange(SceneObject obj, float Value, float orgStartLimit, float orgEndLimit) {
   (void)obj;
+  if (orgEndLimit == orgStartLimit) {
+    // A range without width has no "where": the start, and one line instead of an infinity.
+    log::error("ExtensionMethods.SetRange: the range from " + std::to_string(orgStartLimit) + " to " +
+               std::to_string(orgEndLimit) + " is empty; reading the value as its start");
+    return 0;
+  }
   return (Value - orgStartLimit) / (orgEndLimit - orgStartLimit);
 }
 
 float ExtensionMethods::SetRange(SceneObject obj, float Value, float orgStartLimit, float orgEndLimit,
                                  float newStartLimit, float newEndLimit) {
-  (void)obj;
-  return (Value - orgStartLimit) * (newEndLimit - newStartLimit) / (orgEndLimit - orgStartLimit) + newStartLimit;
+  return SetRange(obj, Value, orgStartLimit, orgEndLimit) * (newEndLimit - newStartLimit) + newStartLimit;
 }
 
 void ExtensionMethods::BoolControl(std::vector<bool>& ary, bool mode) { ary.assign(ary.size(), mode); }

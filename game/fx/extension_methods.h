@@ -65,7 +65,7 @@ class ExtensionMethods {
   static void getMousePosition(SceneObject obj);
   // Distance between the two world positions in the x-y plane, world units.
   static float getDistance(SceneObject obj, SceneObject targetObj);
-  // Alpha of obj's canvas group; 1 when it has none (nothing fades it then).
+  // Alpha of obj's canvas group; 1 (and the missing-component line) when it has none.
   static float getAlpha(SceneObject obj);
   // Sum of the entries' canvas-group alphas.
   static float getAlpha(const Objects& objs);
@@ -88,7 +88,7 @@ class ExtensionMethods {
   static SceneObject ChangSprite(SceneObject obj, const SpriteRef& spr);
   // The sprite of obj's image (null when none).
   static SpriteRef GetSprite(SceneObject obj);
-  // Fill amount (0..1) of obj's image.
+  // Fill amount of obj's image, kept within 0..1 (NaN as 0).
   static void FillValue(SceneObject obj, float fillValue);
   static void SetFill(SceneObject obj, float fillValue);
   static float GetFill(SceneObject obj);  // 0 when obj has no image
@@ -124,7 +124,7 @@ class ExtensionMethods {
                               SceneObject ScriptRef, std::string_view onComplete, int paramInt);
   // Activates obj and moves it from endPosObj's world position back to where it is now, with
   // completion and parameter; startPosObj plays no part (the home screen's entrance).
-  static TweenId moveToEffectHome(SceneObject obj, SceneObject startPosObj, SceneObject endPosObj, Ease easeType,
+  static TweenId moveToEffectHome(SceneObject obj, SceneObject startPosObj, SceneObject endPosObj, Ease ease,
                                   float time, SceneObject ScriptRef, std::string_view onComplete, int paramInt);
   // Activates obj and moves it from startPosObj's world position back to where it is now.
   static TweenId moveFromEffect(SceneObject obj, SceneObject startPosObj, Ease easeType, float time);
@@ -151,7 +151,7 @@ class ExtensionMethods {
   static TweenId popUp(SceneObject obj, float StartScale, float endScale, float time, SceneObject ScriptRef,
                        std::string_view onComplete, int paramInt);
   // Activates obj, shrinks it to nothing at once and grows it back to (s, s, s), s its scale's
-  // x, in 1 s with an overshoot (out-back).
+  // x (1 when that is 0, as after DreamHide), in 1 s with an overshoot (out-back).
   static TweenId DreamShow(SceneObject obj);
   // Activates obj and shrinks it to nothing in 1 s (in-back); it stays active.
   static TweenId DreamHide(SceneObject obj);
@@ -206,9 +206,9 @@ class ExtensionMethods {
   // ---- Groups, activity, animation ----------------------------------------------------------
 
   // Writes objGroup's children, in child order, into the first entries of `ary` (grown when it
-  // is too short; later entries stay). The second form takes the group first.
+  // is too short; later entries stay). The second form takes the group (obj) first.
   static void getObjectsFromGroup(Objects& ary, SceneObject objGroup);
-  static void getObjectsFromGroup(SceneObject objGroup, Objects& objArr);
+  static void getObjectsFromGroup(SceneObject obj, Objects& objArr);
   static int Length(SceneObject obj);  // number of children
   // Does nothing: kept so scene bindings and callers of the single form still resolve.
   static void Active(SceneObject obj, bool mode);
@@ -231,9 +231,10 @@ class ExtensionMethods {
   // Permutes ary's own values in place, every order equally likely. Returns ary.
   static std::vector<int>& ShuffleArray(std::vector<int>& ary);
   // Where Value lies between the limits, as a fraction (0 at orgStartLimit, 1 at orgEndLimit);
-  // obj plays no part.
+  // obj plays no part. Equal limits: 0 and one log line (no division by zero).
   static float SetRange(SceneObject obj, float Value, float orgStartLimit, float orgEndLimit);
-  // Value mapped linearly from [orgStartLimit, orgEndLimit] onto [newStartLimit, newEndLimit].
+  // Value mapped linearly from [orgStartLimit, orgEndLimit] onto [newStartLimit, newEndLimit];
+  // equal original limits give newStartLimit and one log line.
   static float SetRange(SceneObject obj, float Value, float orgStartLimit, float orgEndLimit, float newStartLimit,
                         float newEndLimit);
   // Every entry = mode.
