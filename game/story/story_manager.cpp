@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/registry_impl.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/tween/tween.h"
 #include "game/audio/sound_manager.h"
 #include "game/common/ad_service_types.h"
@@ -172,6 +173,14 @@ void setInteractable(SceneObject o, bool on) {
 float clipLength(const Ref<AudioSource>& voice) {
   return voice && voice->clip() ? voice->clip()->lengthSeconds() : 0.0f;
 }
+// A curtain half is drawn by its own sprite or by a waving cloth below it (a mesh): both kinds,
+// on the half and its children, are switched together.
+void showCurtainPictures(SceneObject left, SceneObject right, bool on) {
+  for (SceneObject half : {left, right}) {
+    for (const Ref<SpriteRenderer>& picture : half.getAllInChildren<SpriteRenderer>(true)) picture->setEnabled(on);
+    for (const Ref<MeshRenderer>& cloth : half.getAllInChildren<MeshRenderer>(true)) cloth->setEnabled(on);
+  }
+}
 Tween glideTo(SceneObject o, Vec3 at, float seconds) { return Tween::moveTo(o, at, seconds).ease(Ease::Linear); }
 
 constexpr Vec3 kCurtainLeftClosed{-4.5f, 0, 0}, kCurtainRightClosed{4.5f, 0, 0};
@@ -200,8 +209,15 @@ void StoryManager::onFirstFrame() {
   callLater("switchh", 9);
   startSequence(startFirst(), "startFirst");
   startSequence(StartSecond(), "StartSecond");
-  // The home button nudges left and right for as long as the scene lives.
-  Tween::moveTo(HomeButton, HomeButton.position() + Vec3{-0.5f, 0, 0}, 0.8f).loop(LoopMode::PingPong).start();
+  // The home button nudges 0.5 to the left and back for as long as the scene lives. It stands on
+  // the canvas, which follows the drifting camera, so the nudge is made in its parent's space: a
+  // world-space one would leave it behind where the camera was on the first frame.
+  const SceneObject holder = HomeButton.parent();
+  const float unitsPerWorld = holder ? 1.0f / holder.worldScale().x : 1.0f;
+  Tween::moveTo(HomeButton, HomeButton.localPosition() + Vec3{-0.5f * unitsPerWorld, 0, 0}, 0.8f)
+      .loop(LoopMode::PingPong)
+      .local()
+      .start();
 }
 
 // ---- Curtain --------------------------------------------------------------------------------
@@ -445,16 +461,14 @@ Sequence StoryManager::StartNinth() {
   swap(EightPart, NinthPart);
   // The closed curtain vanishes at once and the castle is seen; its pictures come back once the
   // halves are out again.
-  for (SceneObject half : {LeftSwitch, RightSwitch})
-    if (Ref<SpriteRenderer> picture = half.get<SpriteRenderer>()) picture->setEnabled(false);
+  showCurtainPictures(LeftSwitch, RightSwitch, false);
   cameraGlide(false);
   if (Camera* camera = Camera::main()) camera->object().setPosition({-4, 4.5f, -10});
   co_await waitReal(1.5f);
   cameraGlide(true);
   co_await waitReal(5);
   glide(Princess9);
-  for (SceneObject half : {LeftSwitch, RightSwitch})
-    if (Ref<SpriteRenderer> picture = half.get<SpriteRenderer>()) picture->setEnabled(true);
+  showCurtainPictures(LeftSwitch, RightSwitch, true);
   clearLabels();
   hide(DialoguePrincess);
   co_await waitReal(2);
