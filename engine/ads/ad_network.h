@@ -12,7 +12,7 @@
 //
 // Networks:
 //   "house"  banners and full-screen interstitials made from the pictures and links listed by the
-//            content host's "house-ads.json" (next to the feeds; see ads_list.h for its format).
+//            content host's "house-ads.json" (next to the feeds; see house_ads_list.h for its format).
 //            The engine draws them itself, above everything else: the banner across the top of
 //            the screen (full width, the picture's height at that width), the interstitial over
 //            the whole screen, with a close button that appears after 3 s of real time. A tap on
