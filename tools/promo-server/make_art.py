@@ -133,7 +133,7 @@ def main():
                      (circle(150, 120, 16), CREAM)]))
     # House banners: full-width strips for the top of the screen.
     write_png(os.path.join(OUT, "house", "banner-castle.png"), 1280, 100,
-              scene(1280, 100, SUN, [(box(640, 50, 600, 38, 30), CREAM), (castle(120, 92, 0.85), STONE),
+              scene(1280, 100, SUN, [(box(640, 50, 600, 38, 30), CREAM), (castle(120, 90, 0.72), STONE),
                                      (star(1160, 50, 34), ROSE), (box(640, 50, 300, 14, 14), SKY)]))
     write_png(os.path.join(OUT, "house", "banner-garden.png"), 1280, 100,
               scene(1280, 100, LEAF, [(box(640, 50, 600, 38, 30), CREAM), (circle(120, 50, 30), ROSE),
