@@ -6,7 +6,8 @@
 //   onTriggerBegin / onTriggerStay / onTriggerEnd   contacts of its object's trigger colliders
 //   onPointerPressed / onPointerDragged / onPointerReleased   the pointer on its object's collider
 // and owns timed sequences and delayed calls. Every callback is guarded: an error escaping it is
-// logged as one line and the frame goes on.
+// logged as one line and the frame goes on. A behaviour is visited only for the callbacks its class
+// overrides (the class's ENGINE_COMPONENT works them out), so empty ones cost nothing a frame.
 #include <string>
 #include <string_view>
 
@@ -55,7 +56,9 @@ class Behaviour : public Component {
   friend class Engine;
   friend struct EngineState;  // the lifecycle bookkeeping (engine_internal.h)
   bool started_ = false;
-  int updateIndex_ = -1;  // slot in the engine's frame list, -1 when not listed
+  // Slots in the engine's every-frame and physics-step lists, -1 when not listed there.
+  int frameIndex_ = -1;
+  int physicsIndex_ = -1;
 };
 
 }  // namespace engine

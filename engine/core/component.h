@@ -8,6 +8,7 @@
 //   onEnable   each time it becomes enabled while its object is active in the scene
 //   onDisable  each time that stops being true (disable, deactivation, destruction)
 //   onDestroy  once, when the component or its object goes, if onCreate ran
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ class Component {
   ObjectId owner_{};
   ComponentId id_{};
   const TypeInfo* typeInfo_ = nullptr;  // type(), kept when added so hot paths need no virtual call
+  std::uint16_t callbacks_ = 0x7F;      // the behaviour callbacks its class overrides (callback::k...)
   bool enabled_ = true;
   bool created_ = false;    // onCreate has run
   bool live_ = false;       // enabled and active in the scene (onEnable ran, onDisable not yet)

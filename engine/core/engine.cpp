@@ -146,10 +146,10 @@ void Engine::step(double realDeltaSeconds) {
   while (s.physicsBank + stepSeconds * 1e-6 >= stepSeconds && steps < options_.maxPhysicsStepsPerFrame) {
     s.physicsBank -= stepSeconds;
     ++steps;
-    const std::size_t n = s.live.size();
+    const std::size_t n = s.physicsList.size();
     for (std::size_t i = 0; i < n; ++i) {
-      Behaviour* b = s.live[i];
-      if (!b || !b->started_ || !b->live_) continue;
+      Behaviour* b = s.physicsList[i];
+      if (!b || !b->started_) continue;
       guarded(*b, "onPhysicsStep", [b] { b->onPhysicsStep(); });
     }
     for (auto& sys : s.systems)
@@ -160,10 +160,10 @@ void Engine::step(double realDeltaSeconds) {
   // 4. first frame (for those enabled during the physics steps), then every frame
   s.runFirstFrames();
   {
-    const std::size_t n = s.live.size();
+    const std::size_t n = s.frameList.size();
     for (std::size_t i = 0; i < n; ++i) {
-      Behaviour* b = s.live[i];
-      if (!b || !b->started_ || !b->live_) continue;
+      Behaviour* b = s.frameList[i];
+      if (!b || !b->started_) continue;
       guarded(*b, "onFrame", [b] { b->onFrame(); });
     }
   }
@@ -202,7 +202,7 @@ void EngineState::runFirstFrames() {
       auto* b = static_cast<Behaviour*>(component(id));
       if (!b || !b->live_ || b->started_) continue;
       b->started_ = true;
-      engine.guarded(*b, "onFirstFrame", [b] { b->onFirstFrame(); });
+      if (b->callbacks_ & callback::kFirstFrame) engine.guarded(*b, "onFirstFrame", [b] { b->onFirstFrame(); });
     }
   }
 }
@@ -371,46 +371,77 @@ void EngineState::activateComponent(Component& c) {
   ObjectData* d = data(c.objectId());
   if (!d || !d->activeInScene || !c.enabled_ || c.live_) return;
   c.live_ = true;
-  if (c.isBehaviour_) listBehaviour(static_cast<Behaviour&>(c));
+  if (c.isBehaviour_) {
+    d->liveCallbacks |= c.callbacks_;
+    listBehaviour(static_cast<Behaviour&>(c));
+  }
   engine.guarded(c, "onEnable", [&] { c.onEnable(); });
 }
 
 void EngineState::deactivateComponent(Component& c) {
   if (!c.live_) return;
   c.live_ = false;
-  if (c.isBehaviour_) unlistBehaviour(static_cast<Behaviour&>(c));
   ObjectData* d = data(c.objectId());
+  if (c.isBehaviour_) {
+    unlistBehaviour(static_cast<Behaviour&>(c));
+    if (d) {
+      d->liveCallbacks = 0;
+      for (const auto& other : d->components)
+        if (other->isBehaviour_ && other->live_) d->liveCallbacks |= other->callbacks_;
+    }
+  }
   // Deactivating or destroying the object ends its behaviours' sequences; disabling does not.
   if (c.isBehaviour_ && d && (!d->activeInScene || d->destroyed)) scheduler->forget(c.id());
   engine.guarded(c, "onDisable", [&] { c.onDisable(); });
 }
 
-void EngineState::listBehaviour(Behaviour& b) {
-  if (b.updateIndex_ < 0) {
-    b.updateIndex_ = static_cast<int>(live.size());
-    live.push_back(&b);
+namespace {
+// Appends to a frame list; `index` remembers the slot so unlisting needs no search.
+void listIn(std::vector<Behaviour*>& list, Behaviour& b, int& index) {
+  if (index >= 0) return;
+  index = static_cast<int>(list.size());
+  list.push_back(&b);
+}
+// Leaves a hole, so a walk over the list by index stays right; compactLists closes it.
+bool unlistFrom(std::vector<Behaviour*>& list, int& index) {
+  if (index < 0) return false;
+  list[static_cast<std::size_t>(index)] = nullptr;
+  index = -1;
+  return true;
+}
+// Closes the holes, keeping the order.
+template <class IndexOf>
+void compact(std::vector<Behaviour*>& list, IndexOf indexOf) {
+  std::size_t w = 0;
+  for (std::size_t r = 0; r < list.size(); ++r) {
+    if (!list[r]) continue;
+    list[w] = list[r];
+    indexOf(*list[w]) = static_cast<int>(w);
+    ++w;
   }
+  list.resize(w);
+}
+}  // namespace
+
+void EngineState::listBehaviour(Behaviour& b) {
+  for (int k = 0; k < callback::kKinds; ++k)
+    if (b.callbacks_ & (1u << k)) ++liveCount[k];
+  if (b.callbacks_ & callback::kFrame) listIn(frameList, b, b.frameIndex_);
+  if (b.callbacks_ & callback::kPhysicsStep) listIn(physicsList, b, b.physicsIndex_);
   if (!b.started_) startQueue.push_back(b.id());
 }
 
 void EngineState::unlistBehaviour(Behaviour& b) {
-  if (b.updateIndex_ >= 0) {
-    live[static_cast<std::size_t>(b.updateIndex_)] = nullptr;
-    b.updateIndex_ = -1;
-    liveHoles = true;
-  }
+  for (int k = 0; k < callback::kKinds; ++k)
+    if (b.callbacks_ & (1u << k)) --liveCount[k];
+  if (unlistFrom(frameList, b.frameIndex_)) liveHoles = true;
+  if (unlistFrom(physicsList, b.physicsIndex_)) liveHoles = true;
 }
 
 void EngineState::compactLists() {
   if (!liveHoles || walkingLive) return;
-  std::size_t w = 0;
-  for (std::size_t r = 0; r < live.size(); ++r) {
-    if (!live[r]) continue;
-    live[w] = live[r];
-    live[w]->updateIndex_ = static_cast<int>(w);
-    ++w;
-  }
-  live.resize(w);
+  compact(frameList, [](Behaviour& b) -> int& { return b.frameIndex_; });
+  compact(physicsList, [](Behaviour& b) -> int& { return b.physicsIndex_; });
   liveHoles = false;
 }
 
@@ -449,6 +480,9 @@ Component* Engine::addComponent(ObjectId object, std::unique_ptr<Component> comp
   c->id_ = ComponentId{index, s.componentSlots[index].generation};
   c->owner_ = object;
   c->typeInfo_ = &c->type();
+  // A class below a registered type that has no entry of its own may override anything.
+  c->callbacks_ = c->typeInfo_->cppType && *c->typeInfo_->cppType == typeid(*c) ? c->typeInfo_->callbacks
+                                                                               : callback::kAll;
   d.components.push_back(std::move(comp));
   if (!d.dormant && d.activeInScene) s.activateComponent(*c);
   return s.component(ComponentId{index, s.componentSlots[index].generation});

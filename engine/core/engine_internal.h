@@ -4,6 +4,7 @@
 // object, the object and component storage with its allocation, the lists the frame walks, the
 // destroy queue, the scene in play and the systems. An Engine keeps one EngineState;
 // internals(engine) reaches it (transient: do not store the reference past the engine).
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 
@@ -35,6 +37,9 @@ struct ObjectData {
   Vec3 localEuler{};        // as last set, so 360 reads back as set rather than 0
   Vec3 localScale{1, 1, 1};
   std::uint32_t changedBits = ~0u;
+  // The callbacks (callback::k...) that at least one live behaviour of the object overrides, so
+  // trigger contacts skip an object none of whose behaviours would take the call.
+  std::uint16_t liveCallbacks = 0;
   std::vector<std::unique_ptr<Component>> components;
 };
 
@@ -82,13 +87,21 @@ struct EngineState {
   void unlistBehaviour(Behaviour& b);
   void compactLists();
   void runFirstFrames();
+  // Live behaviours that override `bit` (one callback::k... bit), over the whole world.
+  std::uint32_t liveWith(std::uint16_t bit) const { return liveCount[std::countr_zero(bit)]; }
+  // The callbacks the component's class overrides (callback::k...).
+  static std::uint16_t callbacksOf(const Component& c) { return c.callbacks_; }
 
-  std::vector<Behaviour*> live;  // behaviours taking part in frames (null = removed)
+  // The live behaviours that override onFrame, and those that override onPhysicsStep, each in
+  // the order they were enabled (null = removed during a walk, compacted at the end of the frame).
+  std::vector<Behaviour*> frameList;
+  std::vector<Behaviour*> physicsList;
+  std::uint32_t liveCount[callback::kKinds] = {};
   // Enabled, onFirstFrame not yet run. Ids, so one destroyed before its first frame needs no
   // search of the queue: it reads as gone.
   std::vector<ComponentId> startQueue;
   bool liveHoles = false;
-  // Set while step() walks `live` by index: a scene loaded now from a callback leaves holes that
+  // Set while step() walks the lists by index: a scene loaded now from a callback leaves holes that
   // the end of the frame compacts, so the walk's indices stay right.
   bool walkingLive = false;
 

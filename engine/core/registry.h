@@ -13,11 +13,14 @@
 //     float speed = 90;                      .method("Reverse", &Spinner::Reverse);
 //     void Reverse();                      }
 //   };                                    ENGINE_REGISTER(Spinner)
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -92,9 +95,31 @@ struct MethodInfo {
   std::function<void(Component&, const MethodArg&)> call;
 };
 
+class Behaviour;
+class BoxCollider;
+
+// The behaviour callbacks a type overrides, one bit each. The engine lists a behaviour for a
+// callback only when its type overrides it, so the frame and the trigger contacts never visit a
+// behaviour for a callback it leaves empty.
+namespace callback {
+inline constexpr std::uint16_t kFirstFrame = 1u << 0;
+inline constexpr std::uint16_t kFrame = 1u << 1;
+inline constexpr std::uint16_t kPhysicsStep = 1u << 2;
+inline constexpr std::uint16_t kTriggerBegin = 1u << 3;
+inline constexpr std::uint16_t kTriggerStay = 1u << 4;
+inline constexpr std::uint16_t kTriggerEnd = 1u << 5;
+inline constexpr std::uint16_t kPointer = 1u << 6;  // pressed, dragged or released
+inline constexpr std::uint16_t kAll = 0x7F;
+inline constexpr int kKinds = 7;
+}  // namespace callback
+
 struct TypeInfo {
   std::string name;
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
+  // The callbacks the type overrides (callback::k...); every bit for a type that is not a
+  // behaviour or whose overrides could not be told apart.
+  std::uint16_t callbacks = callback::kAll;
+  const std::type_info* cppType = nullptr;  // the C++ class the entry was made for
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
   const FieldInfo* findField(std::string_view n) const;
@@ -138,11 +163,47 @@ class TypeBuilder;
 
 }  // namespace engine
 
+namespace engine::detail {
+// Whether a callback is overridden below Behaviour: `&T::f` names the class that declares the
+// one T uses. A name T overloads (so `&T::f` has no single type) counts as overridden.
+template <class Self, class Signature>
+constexpr bool overridden(auto pointerOf) {
+  if constexpr (requires { pointerOf.template operator()<Self>(); })
+    return !std::is_same_v<decltype(pointerOf.template operator()<Self>()), Signature>;
+  else
+    return true;
+}
+}  // namespace engine::detail
+
+// The callback bits of T, computed inside the class so that private overrides are seen.
+#define ENGINE_CALLBACK_BIT(fn, bit, ...)                                                       \
+  (::engine::detail::overridden<Self, void (::engine::Behaviour::*)(__VA_ARGS__)>(              \
+       []<class S>() -> decltype(&S::fn) { return &S::fn; })                                    \
+       ? (bit)                                                                                  \
+       : 0)
+
 // Declares the registry hooks; put first in the class body. Leaves the access at public.
-#define ENGINE_COMPONENT(T)                                                   \
- public:                                                                     \
-  static const ::engine::TypeInfo& staticType();                             \
-  const ::engine::TypeInfo& type() const override { return staticType(); }   \
-  static void describe(::engine::TypeBuilder<T>& t);                         \
-                                                                             \
+#define ENGINE_COMPONENT(T)                                                                     \
+ public:                                                                                       \
+  static const ::engine::TypeInfo& staticType();                                               \
+  const ::engine::TypeInfo& type() const override { return staticType(); }                     \
+  static void describe(::engine::TypeBuilder<T>& t);                                           \
+  template <class Self = T>                                                                    \
+  static constexpr std::uint16_t engineCallbacks() {                                           \
+    namespace cb = ::engine::callback;                                                         \
+    if constexpr (!std::is_base_of_v<::engine::Behaviour, Self>) {                             \
+      return cb::kAll;                                                                         \
+    } else {                                                                                   \
+      return static_cast<std::uint16_t>(                                                       \
+          ENGINE_CALLBACK_BIT(onFirstFrame, cb::kFirstFrame) | ENGINE_CALLBACK_BIT(onFrame, cb::kFrame) | \
+          ENGINE_CALLBACK_BIT(onPhysicsStep, cb::kPhysicsStep) |                               \
+          ENGINE_CALLBACK_BIT(onTriggerBegin, cb::kTriggerBegin, ::engine::BoxCollider&) |     \
+          ENGINE_CALLBACK_BIT(onTriggerStay, cb::kTriggerStay, ::engine::BoxCollider&) |       \
+          ENGINE_CALLBACK_BIT(onTriggerEnd, cb::kTriggerEnd, ::engine::BoxCollider&) |         \
+          ENGINE_CALLBACK_BIT(onPointerPressed, cb::kPointer) |                                \
+          ENGINE_CALLBACK_BIT(onPointerDragged, cb::kPointer) |                                \
+          ENGINE_CALLBACK_BIT(onPointerReleased, cb::kPointer));                               \
+    }                                                                                          \
+  }                                                                                            \
+                                                                                               \
  public:

@@ -461,6 +461,8 @@ const TypeInfo& buildType(const char* name) {
     TypeInfo i;
     i.name = name;
     if constexpr (!std::is_abstract_v<T>) i.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    i.callbacks = T::template engineCallbacks<T>();
+    i.cppType = &typeid(T);
     return i;
   }();
   static bool described = [] {

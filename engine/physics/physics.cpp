@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/engine_internal.h"
+#include "engine/core/registry.h"
 #include "engine/input/input.h"
 #include "engine/physics/body2d.h"
 #include "engine/physics/box_collider.h"
@@ -217,7 +218,8 @@ void Physics::onPhysicsStep(Engine&, float stepSeconds) {
     p.begun = true;
     deliverPair(id, Phase::Begin);
   }
-  const std::size_t n = pairs_.order().size();
+  // Stays go out every step for every pair: only when some live behaviour takes them.
+  const std::size_t n = internals(engine_).liveWith(callback::kTriggerStay) ? pairs_.order().size() : 0;
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint32_t id = pairs_.order()[i];
     const ContactPair& p = pairs_.pair(id);
@@ -247,11 +249,14 @@ void Physics::deliverPair(std::uint32_t pairId, Phase phase) {
 }
 
 void Physics::deliver(ObjectId to, ComponentId other, Phase phase) {
+  const std::uint16_t bit = phase == Phase::Begin  ? callback::kTriggerBegin
+                            : phase == Phase::Stay ? callback::kTriggerStay
+                                                   : callback::kTriggerEnd;
   const ObjectData* d = internals(engine_).data(to);
-  if (!d || !d->activeInScene) return;
+  if (!d || !d->activeInScene || !(d->liveCallbacks & bit)) return;
   BehaviourIds ids;
   for (const auto& c : d->components)
-    if (c->isBehaviour()) ids.push(c->id());
+    if (c->isBehaviour() && (internals(engine_).callbacksOf(*c) & bit)) ids.push(c->id());
   for (std::size_t i = 0; i < ids.size(); ++i) {
     Component* comp = engine_.component(ids[i]);
     if (!comp || !comp->isLive()) continue;
