@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
@@ -17,12 +18,24 @@ constexpr double kEndEpsilon = 1e-6;
 std::uint64_t g_nextSoundKey = 1;
 }  // namespace
 
+void FieldCodec<AudioBus, void>::load(AudioBus& out, const nlohmann::json& j, LoadContext& ctx) {
+  static constexpr std::pair<const char*, AudioBus> kNames[] = {
+      {"effects", AudioBus::Effects}, {"music", AudioBus::Music}, {"unmixed", AudioBus::Unmixed}};
+  for (const auto& [name, value] : kNames)
+    if ((j.is_string() && j.get<std::string>() == name) || (j.is_number_integer() && j.get<int>() == static_cast<int>(value))) {
+      out = value;
+      return;
+    }
+  ctx.error("one of \"effects\", \"music\", \"unmixed\"");
+}
+
 void AudioSource::describe(TypeBuilder<AudioSource>& t) {
   t.property<ClipRef>("clip", &AudioSource::clip, &AudioSource::setClip)
       .property<bool>("loop", &AudioSource::loop, &AudioSource::setLoop)
       .property<float>("volume", &AudioSource::volume, &AudioSource::setVolume)
       .property<bool>("mute", &AudioSource::isMuted, &AudioSource::setMute)
       .field("playOnEnable", &AudioSource::playOnEnable)
+      .field("bus", &AudioSource::bus)
       .method("play", &AudioSource::play)
       .method("pause", &AudioSource::pause)
       .method("unPause", &AudioSource::unPause)
@@ -184,6 +197,13 @@ void AudioSource::setLoop(bool loop) {
 void AudioSource::setVolume(float volume) { volume_ = std::clamp(volume, 0.0f, 1.0f); }
 
 void AudioSource::setMute(bool mute) { mute_ = mute; }
+
+float AudioSource::audibleVolume() const {
+  if (mute_) return 0;
+  Engine* e = Engine::currentOrNull();
+  const AudioSystem* system = e ? e->system<AudioSystem>() : nullptr;
+  return system ? volume_ * system->busGain(bus) * system->masterVolume() : volume_;
+}
 
 // ---- lifecycle --------------------------------------------------------------------------------
 

@@ -12,7 +12,14 @@
 // To start a playing sound over, stop() then play(). Changing the clip stops the main sound.
 // Disabling the source or deactivating its object stops it (main sound and one-shots); playing
 // a source that is not active and enabled does nothing (logged once per source).
+//
+// Every source belongs to a bus (`bus`): the game's music, or its effects and voices (the
+// default). The AudioSystem holds each bus's volume and mute switch, which multiply into every
+// source on it, so one setting reaches every music source or every effect of the game, whichever
+// scene or persistent object carries it. An "unmixed" source follows neither: it is for a mixer
+// that sets its own sources one by one.
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -21,10 +28,16 @@
 
 namespace engine {
 
+// Scene data: "effects", "music", "unmixed" (or 0..2).
+enum class AudioBus : int { Effects = 0, Music = 1, Unmixed = 2 };
+
 class AudioSource : public Component {
   ENGINE_COMPONENT(AudioSource)
   // Starts the clip when the source becomes enabled (a scene's music source). Scene field.
   bool playOnEnable = false;
+  // The bus whose volume and mute apply on top of the source's own (see the top). Scene field;
+  // may change at any time, the device follows at the frame's end.
+  AudioBus bus = AudioBus::Effects;
 
   // The main clip; null = none. Setting it stops the main sound and rewinds.
   const ClipRef& clip() const { return clip_; }
@@ -39,6 +52,9 @@ class AudioSource : public Component {
   // A muted source goes on playing (its position moves), silently; one-shots too.
   bool isMuted() const { return mute_; }
   void setMute(bool mute);
+  // How loud the source is heard, 0..1: 0 when it or its bus is muted, else its volume times its
+  // bus's volume and the system's master volume (one-shots are scaled from this).
+  float audibleVolume() const;
 
   // Starts, continues or carries on (see the top of this file); needs a clip and an active,
   // enabled source. The position counts from this frame's game time.
@@ -75,7 +91,7 @@ class AudioSource : public Component {
     double positionSeconds;  // within the clip (looped sounds wrapped)
     bool loop;
     bool running;  // playing, not paused
-    float gain;    // 0..1, before the master volume
+    float gain;    // 0..1, before the bus and the master volume
   };
   // Drops what has ended by game time `now` and lists what is still sounding. False when nothing
   // is (the system stops tracking the source).
@@ -110,6 +126,16 @@ class AudioSource : public Component {
   std::uint64_t key_ = 0;
   std::vector<OneShot> oneShots_;
   bool warnedInactive_ = false;
+};
+
+template <class F, class Enable>
+struct FieldCodec;
+template <>
+struct FieldCodec<AudioBus, void> {
+  static constexpr bool supported = true;
+  static const char* typeName() { return "bus"; }
+  static void load(AudioBus& out, const nlohmann::json& j, LoadContext& ctx);
+  static void remap(AudioBus&, const RemapTable&) {}
 };
 
 }  // namespace engine

@@ -19,7 +19,33 @@ bool AudioSystem::isDeviceOpen() { return audio_device::isOpen(); }
 
 void AudioSystem::setMasterVolume(float volume) {
   master_ = std::clamp(volume, 0.0f, 1.0f);
-  for (auto& [key, v] : voices_) v.voice.setVolume(v.gain * master_);
+  applyVolumes();
+}
+
+void AudioSystem::setBusVolume(AudioBus bus, float volume) {
+  if (bus == AudioBus::Unmixed) return;
+  buses_[static_cast<int>(bus)].volume = std::clamp(volume, 0.0f, 1.0f);
+  applyVolumes();
+}
+
+float AudioSystem::busVolume(AudioBus bus) const {
+  return bus == AudioBus::Unmixed ? 1.0f : buses_[static_cast<int>(bus)].volume;
+}
+
+void AudioSystem::setBusMuted(AudioBus bus, bool muted) {
+  if (bus == AudioBus::Unmixed) return;
+  buses_[static_cast<int>(bus)].muted = muted;
+  applyVolumes();
+}
+
+bool AudioSystem::isBusMuted(AudioBus bus) const {
+  return bus != AudioBus::Unmixed && buses_[static_cast<int>(bus)].muted;
+}
+
+float AudioSystem::busGain(AudioBus bus) const { return isBusMuted(bus) ? 0.0f : busVolume(bus); }
+
+void AudioSystem::applyVolumes() {
+  for (auto& [key, v] : voices_) v.voice.setVolume(deviceVolume(v));
 }
 
 void AudioSystem::setPaused(bool paused) {
@@ -56,6 +82,7 @@ void AudioSystem::onLateFrame(Engine& engine) {
     for (const AudioSource::Sound& s : scratch_) {
       VoiceState& v = voices_[s.key];
       v.object = source->objectId();
+      v.bus = source->bus;
       v.seen = true;
       sync(v, s, frozen, time.realDeltaTime);
     }
@@ -76,7 +103,7 @@ void AudioSystem::sync(VoiceState& v, const AudioSource::Sound& s, bool frozen, 
   const double length = s.clip->exactLengthSeconds();
   if (v.running) v.devicePosition += realDelta;
   if (s.loop && length > 0) v.devicePosition = std::fmod(v.devicePosition, length);
-  v.voice.setVolume(s.gain * master_);
+  v.voice.setVolume(deviceVolume(v));
   if (!wantRunning) {
     v.voice.setPaused(true);
     v.running = false;
@@ -100,7 +127,8 @@ void AudioSystem::start(VoiceState& v, const AudioSource::Sound& s) {
   // A looped sound joined midway needs its own rotated copy of the clip (audio_device.cpp); one
   // just begun starts at 0 instead and shares the clip's samples, a lag well within tolerance.
   const double at = s.loop && s.positionSeconds < kDriftToleranceSeconds / 2 ? 0.0 : s.positionSeconds;
-  v.running = v.voice.start(s.clip, at, s.loop, s.gain * master_);
+  v.gain = s.gain;
+  v.running = v.voice.start(s.clip, at, s.loop, deviceVolume(v));
   v.devicePosition = at;
   v.loop = s.loop;
 }

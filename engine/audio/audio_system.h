@@ -25,6 +25,15 @@ class AudioSystem : public System {
   // The listener volume, 0..1 (clamped), multiplying every source's volume. Takes effect at once.
   void setMasterVolume(float volume);
   float masterVolume() const { return master_; }
+  // Each bus's volume, 0..1 (clamped), and its mute switch, multiplying into every source on that
+  // bus (audio_source.h); both 1 and off in a new system, and kept across scene loads. Take effect
+  // at once. The unmixed bus has neither: setting it does nothing, it always reads 1 and off.
+  void setBusVolume(AudioBus bus, float volume);
+  float busVolume(AudioBus bus) const;
+  void setBusMuted(AudioBus bus, bool muted);
+  bool isBusMuted(AudioBus bus) const;
+  // What a bus multiplies by: 0 when muted, else its volume.
+  float busGain(AudioBus bus) const;
   // Pauses all output (the application does, while its window is minimised) at once; game state
   // goes on with the game clock, and sounds resume, caught up, at the next frame after unpausing.
   void setPaused(bool paused);
@@ -35,7 +44,7 @@ class AudioSystem : public System {
   // What this system has set on each device channel it holds (diagnostics and tests); empty
   // without a device. In no particular order.
   struct ChannelState {
-    float volume;            // 0..1: source volume * one-shot scale * master, 0 when muted
+    float volume;            // 0..1: source volume * one-shot scale * bus * master, 0 when muted
     bool paused;             // held paused (time scale 0, a paused source, setPaused)
     double positionSeconds;  // where the device is in the clip, by the time it has run
   };
@@ -56,14 +65,22 @@ class AudioSystem : public System {
     audio_device::Voice voice;
     ObjectId object;
     double devicePosition = 0;  // where the device is, by the real time it has been running
-    float gain = 0;             // the source's gain at the last sync, before the master volume
+    float gain = 0;             // the source's gain at the last sync, before its bus and the master
     bool running = false;       // left running at the last sync
     bool loop = false;          // as the device channel was started
     bool seen = false;
+    AudioBus bus = AudioBus::Effects;
   };
   void sync(VoiceState& v, const AudioSource::Sound& s, bool frozen, double realDelta);
   void start(VoiceState& v, const AudioSource::Sound& s);
+  float deviceVolume(const VoiceState& v) const { return v.gain * busGain(v.bus) * master_; }
+  void applyVolumes();
 
+  struct Bus {
+    float volume = 1;
+    bool muted = false;
+  };
+  Bus buses_[2];  // effects, music
   float master_ = 1;
   bool paused_ = false;
   std::vector<ComponentId> sources_;

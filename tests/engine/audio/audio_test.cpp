@@ -467,6 +467,88 @@ TEST_F(Audio, VolumeAndMuteAreKeptAndAMutedSourceGoesOnPlaying) {
   EXPECT_EQ(system().masterVolume(), 1.0f);
 }
 
+// ---- buses ------------------------------------------------------------------------------------
+
+TEST_F(Audio, ABusVolumeAndMuteReachEverySourceOnItAndNoOther) {
+  auto music = sourceWith(toneSeconds(1), "Music");
+  music->bus = AudioBus::Music;
+  music->setVolume(0.8f);
+  auto effect = sourceWith(toneSeconds(1), "Effect");  // effects: the default
+  auto unmixed = sourceWith(toneSeconds(1), "Mixer");
+  unmixed->bus = AudioBus::Unmixed;
+  auto heard = [&] { return std::vector<float>{music->audibleVolume(), effect->audibleVolume(), unmixed->audibleVolume()}; };
+  EXPECT_EQ(heard(), (std::vector<float>{0.8f, 1, 1}));
+
+  system().setBusVolume(AudioBus::Music, 0.5f);
+  EXPECT_EQ(heard(), (std::vector<float>{0.4f, 1, 1}));
+  system().setBusMuted(AudioBus::Effects, true);
+  EXPECT_EQ(heard(), (std::vector<float>{0.4f, 0, 1}));
+  system().setBusMuted(AudioBus::Music, true);
+  EXPECT_EQ(heard(), (std::vector<float>{0, 0, 1}));
+  EXPECT_EQ(system().busVolume(AudioBus::Music), 0.5f) << "muting keeps the volume";
+  // The unmixed bus takes no setting; volumes are clamped.
+  system().setBusVolume(AudioBus::Unmixed, 0.1f);
+  system().setBusMuted(AudioBus::Unmixed, true);
+  EXPECT_EQ(unmixed->audibleVolume(), 1.0f);
+  system().setBusMuted(AudioBus::Music, false);
+  system().setBusVolume(AudioBus::Music, 4);
+  system().setMasterVolume(0.5f);
+  EXPECT_EQ(heard(), (std::vector<float>{0.4f, 0, 0.5f}));
+  // A source moved to another bus follows that one.
+  effect->bus = AudioBus::Music;
+  EXPECT_EQ(effect->audibleVolume(), 0.5f);
+
+  // The device channels follow at once, without a frame.
+  if (!deviceOpens()) return;
+  system().setMasterVolume(1);
+  effect->bus = AudioBus::Effects;
+  music->play();
+  effect->play();
+  run(1);
+  auto volumes = [&] {
+    std::vector<float> v;
+    for (const auto& c : system().channels()) v.push_back(c.volume);
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  const float step = 1.0f / 128;  // the mixer's volume resolution
+  ASSERT_EQ(volumes().size(), 2u);
+  EXPECT_EQ(volumes()[0], 0.0f);
+  EXPECT_NEAR(volumes()[1], 0.8f, step);
+  system().setBusMuted(AudioBus::Effects, false);
+  system().setBusVolume(AudioBus::Music, 0.25f);
+  EXPECT_NEAR(volumes()[0], 0.2f, step);
+  EXPECT_NEAR(volumes()[1], 1.0f, step);
+}
+
+TEST_F(Audio, ASourceSaysItsBusInSceneDataByName) {
+  struct Case {
+    const char* json;
+    AudioBus bus;
+    bool valid;
+  };
+  const Case cases[] = {{R"("music")", AudioBus::Music, true},   {R"("effects")", AudioBus::Effects, true},
+                        {R"("unmixed")", AudioBus::Unmixed, true}, {"1", AudioBus::Music, true},
+                        {R"("Music")", AudioBus::Effects, false},  {"7", AudioBus::Effects, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    auto src = e.createObject("Speaker").add<AudioSource>();
+    struct Errors : LoadContext {
+      std::vector<std::string> seen;
+      void error(const std::string& expected) override { seen.push_back(expected); }
+      void deferObject(const nlohmann::json&, std::function<void(SceneObject)>) override {}
+      void deferComponent(const nlohmann::json&, std::string, std::function<bool(Component*)>) override {}
+    } ctx;
+    src->type().findField("bus")->load(*src, nlohmann::json::parse(c.json), ctx);
+    EXPECT_EQ(src->bus, c.bus);
+    const std::vector<std::string> expected =
+        c.valid ? std::vector<std::string>{} : std::vector<std::string>{R"(one of "effects", "music", "unmixed")"};
+    EXPECT_EQ(ctx.seen, expected);
+    // A copy keeps the bus.
+    EXPECT_EQ(e.instantiate(src.object()).get<AudioSource>()->bus, c.bus);
+  }
+}
+
 // ---- the device mirror ------------------------------------------------------------------------
 
 TEST_F(Audio, ChannelsFollowTheSourcesVolumesAndPauses) {
