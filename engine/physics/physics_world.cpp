@@ -73,7 +73,7 @@ void* slotData(std::uint32_t slot) { return reinterpret_cast<void*>(static_cast<
 PhysicsWorld::PhysicsWorld(Engine& engine)
     : engine_(engine),
       world_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))),
-      trees_(std::make_unique<b2DynamicTree[]>(BoxCollider::kLayerCount)) {
+      trees_(std::make_unique<b2DynamicTree[]>(2 * BoxCollider::kLayerCount)) {
   world_->SetAllowSleeping(true);
   for (auto& m : layerMask_) m = 0xFFFFu;
 }
@@ -183,8 +183,8 @@ void PhysicsWorld::removeCollider(std::uint32_t slot) {
   Collider& c = colliders_[slot];
   if (!c.serial) return;
   if (c.proxy >= 0) {
-    trees_[c.proxyLayer].DestroyProxy(c.proxy);
-    ++treeVersion_[c.proxyLayer];
+    trees_[c.proxyTree].DestroyProxy(c.proxy);
+    ++treeVersion_[c.proxyTree];
   }
   found_[slot].slots.clear();
   dropFixture(c);
@@ -301,18 +301,19 @@ void PhysicsWorld::refresh(std::uint32_t slot, bool rebuild) {
 
   // The broadphase proxy, in the tree of its layer.
   const b2AABB bounds = treeBounds(c.box);
-  if (c.proxy >= 0 && c.proxyLayer != c.layer) {
-    trees_[c.proxyLayer].DestroyProxy(c.proxy);
-    ++treeVersion_[c.proxyLayer];
+  const int tree = treeOf(c.layer, c.moving);
+  if (c.proxy >= 0 && c.proxyTree != tree) {
+    trees_[c.proxyTree].DestroyProxy(c.proxy);
+    ++treeVersion_[c.proxyTree];
     c.proxy = -1;
   }
   if (c.proxy < 0) {
-    c.proxy = trees_[c.layer].CreateProxy(bounds, slotData(slot));
-    c.proxyLayer = c.layer;
-    ++treeVersion_[c.layer];
+    c.proxy = trees_[tree].CreateProxy(bounds, slotData(slot));
+    c.proxyTree = tree;
+    ++treeVersion_[tree];
   } else {
     const Vec2 d = (c.box.center - oldCenter) * kTreeScale;
-    if (trees_[c.layer].MoveProxy(c.proxy, bounds, b2Vec2(d.x, d.y))) ++treeVersion_[c.layer];
+    if (trees_[tree].MoveProxy(c.proxy, bounds, b2Vec2(d.x, d.y))) ++treeVersion_[tree];
   }
 
   // Solid colliders also live in the simulation, as a fixture in their body's frame.
@@ -361,8 +362,21 @@ void PhysicsWorld::applyBodySettings(std::uint32_t slot, std::uint32_t stamp, st
   for (std::uint32_t c : bodies_[slot].colliders) {
     if (colliders_[c].moving == moving) continue;
     colliders_[c].moving = moving;  // static <-> moving changes which pairs may touch
+    placeInTree(c);
     markMoved(c, stamp, moved);
   }
+}
+
+void PhysicsWorld::placeInTree(std::uint32_t slot) {
+  Collider& c = colliders_[slot];
+  const int tree = treeOf(c.layer, c.moving);
+  found_[slot].version = ~0ull;  // it looks in other trees now
+  if (c.proxy < 0 || c.proxyTree == tree) return;
+  trees_[c.proxyTree].DestroyProxy(c.proxy);
+  ++treeVersion_[c.proxyTree];
+  c.proxy = trees_[tree].CreateProxy(treeBounds(c.box), slotData(slot));
+  c.proxyTree = tree;
+  ++treeVersion_[tree];
 }
 
 void PhysicsWorld::teleport(std::uint32_t slot) {
@@ -473,9 +487,16 @@ void PhysicsWorld::readBack(std::uint32_t stamp, std::vector<std::uint32_t>& mov
 const std::vector<std::uint32_t>& PhysicsWorld::candidates(std::uint32_t slot) {
   const Collider& c = colliders_[slot];
   Found& f = found_[slot];
+  // A static collider can only touch moving ones; a moving one touches both kinds.
+  int trees[2 * BoxCollider::kLayerCount];
+  int treeCount = 0;
+  for (int l = 0; l < BoxCollider::kLayerCount; ++l) {
+    if (!layersCollide(c.layer, l)) continue;
+    if (c.moving) trees[treeCount++] = treeOf(l, false);
+    trees[treeCount++] = treeOf(l, true);
+  }
   std::uint64_t version = 0;
-  for (int l = 0; l < BoxCollider::kLayerCount; ++l)
-    if (layersCollide(c.layer, l)) version += treeVersion_[l];
+  for (int i = 0; i < treeCount; ++i) version += treeVersion_[trees[i]];
   const b2AABB bounds = treeBounds(c.box);
   if (f.version == version && bounds.lowerBound.x >= f.lowX && bounds.lowerBound.y >= f.lowY &&
       bounds.upperBound.x <= f.highX && bounds.upperBound.y <= f.highY)
@@ -494,10 +515,9 @@ const std::vector<std::uint32_t>& PhysicsWorld::candidates(std::uint32_t slot) {
   region.lowerBound.Set(bounds.lowerBound.x - m, bounds.lowerBound.y - m);
   region.upperBound.Set(bounds.upperBound.x + m, bounds.upperBound.y + m);
   f.slots.clear();
-  for (int l = 0; l < BoxCollider::kLayerCount; ++l) {
-    if (!layersCollide(c.layer, l)) continue;
-    Collect collect{&trees_[l], &f.slots};
-    trees_[l].Query(&collect, region);
+  for (int i = 0; i < treeCount; ++i) {
+    Collect collect{&trees_[trees[i]], &f.slots};
+    trees_[trees[i]].Query(&collect, region);
   }
   f.lowX = region.lowerBound.x;
   f.lowY = region.lowerBound.y;

@@ -36,8 +36,8 @@ class PhysicsWorld {
     ObjectId object;
     std::uint32_t serial = 0;  // 0: free slot
     std::uint32_t body = 0;    // slot in bodies_ (the record of its object)
-    int proxy = -1;            // in the broadphase tree of proxyLayer
-    int proxyLayer = 0;
+    int proxy = -1;            // in the broadphase tree proxyTree
+    int proxyTree = 0;
     b2Fixture* fixture = nullptr;  // solid colliders only
     OrientedBox box;           // world box used by the exact tests
     bool trigger = true;
@@ -76,8 +76,8 @@ class PhysicsWorld {
   // Writes simulated bodies back to their objects; appends what moved as sync does.
   void readBack(std::uint32_t stamp, std::vector<std::uint32_t>& moved);
   // Slots of colliders on layers that collide with the collider's whose broadphase bounds touch
-  // its box's bounds (a superset of the overlaps; it may hold the collider itself). Transient:
-  // valid until the next call.
+  // its box's bounds, moving ones only for a static collider (a superset of the overlaps it can
+  // have; it may hold the collider itself). Transient: valid until the next call.
   const std::vector<std::uint32_t>& candidates(std::uint32_t slot);
 
   // ---- Reading -----------------------------------------------------------------------------
@@ -122,12 +122,17 @@ class PhysicsWorld {
 
   Engine& engine_;
   std::unique_ptr<b2World> world_;
-  std::unique_ptr<b2DynamicTree[]> trees_;  // one broadphase tree per layer
+  // Two broadphase trees per layer, one of static colliders and one of moving ones (treeOf):
+  // two static colliders never touch, so a static collider only looks among the moving ones,
+  // and a crowd of static boxes on one spot costs nothing when they are loaded or moved.
+  static int treeOf(int layer, bool moving) { return layer * 2 + (moving ? 1 : 0); }
+  void placeInTree(std::uint32_t slot);  // moves the proxy to the tree its collider belongs in
+  std::unique_ptr<b2DynamicTree[]> trees_;
   // Each tree's version goes up whenever its content changes (a proxy made, dropped or
   // re-inserted). A collider keeps what it last found in a region a little larger than its box;
   // while its box stays in that region and the trees it looked in are unchanged, the list still
   // holds every candidate, so a mover among static boxes queries only every few steps.
-  std::uint64_t treeVersion_[16] = {};
+  std::uint64_t treeVersion_[32] = {};
   struct Found {
     float lowX = 0, lowY = 0, highX = -1, highY = -1;  // the region, in tree units
     std::uint64_t version = ~0ull;                        // sum of the versions of the trees searched
