@@ -723,7 +723,7 @@ TEST_F(ExtensionMethodsTest, RandomPermutationsAreUniform) {
   EXPECT_TRUE(ExtensionMethods::ShuffleArray(none).empty());
 }
 
-TEST_F(ExtensionMethodsTest, GenerateRandArrayEdgeCases) {
+TEST_F(ExtensionMethodsTest, GenerateRandArrayWritesOnlyItsFirstMaxNEntriesAndGrowsAShortArray) {
   std::vector<int> empty;
   EXPECT_TRUE(ExtensionMethods::GenerateRandArray(empty, 0).empty());
   std::vector<int> a{7, 7, 7, 7, 7};
