@@ -32,6 +32,14 @@ float outBounce(float u) {
   return n * u * u + 0.984375f;
 }
 
+// sin(u * pi / 2) for u in [0, 1], from its series to the 11th power: within 1e-7 of the sine,
+// never above 1, and several times cheaper than the library's sine or cosine (a room may run
+// thousands of sine tweens a frame).
+float quarterSine(float u) {
+  const float x = u * (kPi / 2), x2 = x * x;
+  return x * (1 - x2 / 6 * (1 - x2 / 20 * (1 - x2 / 42 * (1 - x2 / 72 * (1 - x2 / 110)))));
+}
+
 // In-out from an in curve: the in curve over the first half, its mirror over the second.
 template <class In>
 float inOut(float u, In in) {
@@ -116,9 +124,12 @@ float ease(Ease e, float u) {
     case Ease::InQuint: return power(u, 5);
     case Ease::OutQuint: return 1 - power(1 - u, 5);
     case Ease::InOutQuint: return inOut(u, [](float v) { return power(v, 5); });
-    case Ease::InSine: return 1 - std::cos(u * kPi / 2);
-    case Ease::OutSine: return std::sin(u * kPi / 2);
-    case Ease::InOutSine: return (1 - std::cos(u * kPi)) / 2;
+    case Ease::InSine: return 1 - quarterSine(1 - u);
+    case Ease::OutSine: return quarterSine(u);
+    case Ease::InOutSine: {  // (1 - cos(u * pi)) / 2 is the square of sin(u * pi / 2)
+      const float s = quarterSine(u);
+      return s * s;
+    }
     case Ease::InExpo: return std::exp2(10 * u - 10);
     case Ease::OutExpo: return 1 - std::exp2(-10 * u);
     case Ease::InOutExpo: return inOut(u, [](float v) { return v > 0 ? std::exp2(10 * v - 10) : 0.0f; });

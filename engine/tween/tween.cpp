@@ -79,6 +79,9 @@ struct Calls {
 struct Record {
   TweenId id;
   ObjectId object;
+  // The object's record, held while the tween runs: the engine frees an object only after its
+  // tweens were stopped (onObjectFreed), so the walk never looks the object up.
+  ObjectData* data = nullptr;
   std::uint64_t serial = 0;  // start order: the take-over rule stops older tweens only
   TweenKind kind = TweenKind::MoveTo;
   Ease ease = Ease::Linear;
@@ -117,6 +120,7 @@ class TweenSystem final : public System {
   bool running(TweenId id) const;
 
   void onTweens(Engine& e) override;
+  double clock(bool realTime) const { return realTime ? realNow_ : gameNow_; }
   void onObjectFreed(Engine&, ObjectId id) override { stopAll(id); }
 
  private:
@@ -142,6 +146,7 @@ class TweenSystem final : public System {
   std::vector<std::size_t> starting_;  // this walk's tweens whose delay just ended
   std::uint64_t nextSerial_ = 1;
   bool anyDead_ = false;
+  double gameNow_ = 0, realNow_ = 0;  // the clocks, read once per walk
 };
 
 double clockOf(const Engine& e, bool realTime) { return realTime ? e.time().realTime : e.time().gameTime; }
@@ -165,7 +170,8 @@ TweenSystem& tweenSystem(Engine& e) {
 }
 
 TweenId TweenSystem::start(Engine& e, SceneObject object, TweenRequest&& q) {
-  internals(e).checked(object.id());  // an empty or destroyed object raises, as every use of one does
+  // An empty or destroyed object raises, as every use of one does.
+  ObjectData& data = internals(e).checked(object.id());
 
   std::uint32_t slot;
   if (!freeSlots_.empty()) {
@@ -182,6 +188,7 @@ TweenId TweenSystem::start(Engine& e, SceneObject object, TweenRequest&& q) {
   Record r;
   r.id = TweenId{slot, s.generation};
   r.object = object.id();
+  r.data = &data;
   r.serial = nextSerial_++;
   r.kind = q.kind;
   r.ease = q.ease;
@@ -331,6 +338,8 @@ void TweenSystem::guardedStep(Engine& e, std::size_t index, F&& step) {
 }
 
 void TweenSystem::onTweens(Engine& e) {
+  gameNow_ = e.time().gameTime;
+  realNow_ = e.time().realTime;
   // Tweens started by the calls below join at the next frame; their time counts from their start.
   const std::size_t n = tweens_.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -385,16 +394,11 @@ bool TweenSystem::begin(Engine& e, std::size_t index) {
   return true;
 }
 
-bool TweenSystem::tick(Engine& e, Record& r) {
-  const double now = clockOf(e, r.realTime);
+bool TweenSystem::tick(Engine&, Record& r) {
+  const double now = clock(r.realTime);
   const double dt = now - r.clockMark;
   r.clockMark = now;
-  const ObjectData* d = internals(e).data(r.object);
-  if (!d) {  // freed without notice (should not happen: onObjectFreed stops its tweens)
-    kill(r);
-    return false;
-  }
-  if (r.paused || !d->activeInScene) return false;
+  if (r.paused || !r.data->activeInScene) return false;
   r.elapsed += dt;
   return r.elapsed + kTimeEpsilon >= r.delay;
 }
@@ -442,14 +446,22 @@ void TweenSystem::run(Engine& e, std::size_t index) {
 void TweenSystem::applyAt(Engine& e, std::size_t index, float eased) {
   Record& r = tweens_[index];
   SceneObject g(r.object);
+  ObjectData& d = *r.data;
   switch (propertyOf(r.kind)) {
     case Property::Position: {
       const Vec3 p = mix(r.from, r.to, eased);
-      if (r.world) g.setPosition(p);
-      else g.setLocalPosition(p);
+      if (r.world && !d.parent.isNull()) {
+        g.setPosition(p);
+      } else {  // a root's world position is its local one
+        d.localPosition = p;
+        internals(e).markTransformChanged(d);
+      }
       return;
     }
-    case Property::Scale: g.setLocalScale(mix(r.from, r.to, eased)); return;
+    case Property::Scale:
+      d.localScale = mix(r.from, r.to, eased);
+      internals(e).markTransformChanged(d);
+      return;
     case Property::Rotation: {
       const Vec3 a = eased == 1.0f ? r.to : mix(r.from, r.end, eased);
       if (r.world) g.setRotationDegrees(a);
