@@ -216,4 +216,16 @@ TEST(StoryScene, SkipLeavesForTheRoomSelectionWithTimeRunningAndNoVoiceFromAnyPo
   }
 }
 
+TEST(StoryScene, TheHomeScreensStoryButtonOpensTheStoryAtItsFirstPicture) {
+  engine::testing::Harness h;
+  ASSERT_TRUE(h.loadScene("Home"));
+  h.advance(0.5);
+  h.tap("HomeCanvas/StoryButton");
+  h.frames(2);
+  ASSERT_EQ(h.engine().sceneName(), "Story");
+  EXPECT_TRUE(h.find("FirstPart").activeInScene());
+  EXPECT_FALSE(h.find("SecondPart").activeInScene());
+  EXPECT_EQ(engine::time().timeScale, 0.0f);  // the story's frozen start
+}
+
 }  // namespace
