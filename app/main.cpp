@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -17,6 +18,9 @@
 #include "engine/session/session.h"
 
 #include "engine/audio/audio_system.h"
+#include "engine/net/http.h"
+#include "engine/net/open_link.h"
+#include "engine/platform/log.h"
 #include "engine/render/window.h"
 
 namespace {
@@ -33,6 +37,10 @@ constexpr const char* kUsage =
     "  --data-dir DIR          keep the saved progress in DIR (default: the per-user folder)\n"
     "  --content-dir DIR       read scenes and art from DIR (default: $CASTLEBRIGHT_CONTENT or the build's)\n"
     "  --seed N                fix the random seed (default: from the clock)\n"
+    "  --content-host URL      fetch the feeds and house adverts from this https address\n"
+    "  --ca-file FILE          also trust the certificates in FILE (PEM)\n"
+    "  --ads house|none        the ad network (default: house)\n"
+    "                          (these three override the data folder's settings.json)\n"
     "  --screenshot FILE.png   run --at SECONDS (default 0), write the frame to FILE.png, exit\n"
     "  --at SECONDS\n"
     "  --help                  this text\n";
@@ -60,6 +68,9 @@ struct CommandLine {
   std::optional<std::uint64_t> seed;
   std::optional<std::string> screenshot;
   std::optional<double> at;
+  std::optional<std::string> contentHost;
+  std::optional<std::string> caFile;
+  std::optional<std::string> ads;
 };
 
 // Fills `cl`; on a bad command line returns the one-line complaint.
@@ -109,6 +120,15 @@ std::optional<std::string> parse(int argc, char** argv, CommandLine& cl) {
       auto seconds = engine::parseNumber(*v);
       if (!seconds || *seconds < 0) return "--at needs a number of seconds, not '" + *v + "'";
       cl.at = *seconds;
+    } else if (arg == "--content-host" || arg == "--ca-file" || arg == "--ads") {
+      auto v = value();
+      if (!v || v->empty()) return missing();
+      engine::net::NetSettings probe;
+      (arg == "--content-host" ? probe.contentHost : arg == "--ads" ? probe.adNetwork : probe.caFile) = *v;
+      if (auto bad = engine::net::validateNetSettings(probe); !bad.empty()) return std::string(arg) + ": " + bad;
+      std::error_code ec;
+      if (arg == "--ca-file" && !std::filesystem::is_regular_file(*v, ec)) return "--ca-file: no such file '" + *v + "'";
+      (arg == "--content-host" ? cl.contentHost : arg == "--ads" ? cl.ads : cl.caFile) = *v;
     } else {
       return "unknown option '" + std::string(arg) + "' (try --help)";
     }
@@ -151,6 +171,24 @@ int main(int argc, char** argv) {
   options.rendering = !cl.headless || (!cl.script && !cl.screenshot);
   engine::Session session(options);
   engine::Engine& game = session.engine();
+
+  // The feeds' and house adverts' host, the certificates and the ad network: the data folder's
+  // settings.json, then the command line.
+  engine::net::NetSettings net;
+  std::string complaint;
+  if (!session.dataDir().empty() &&
+      !engine::net::loadNetSettings(session.dataDir() + "/" + std::string(engine::net::kSettingsFileName), net, complaint))
+    engine::log::error(complaint);
+  if (cl.contentHost) net.contentHost = *cl.contentHost;
+  if (cl.caFile) net.caFile = *cl.caFile;
+  if (cl.ads) net.adNetwork = *cl.ads;
+  if (auto* n = engine::net::Net::of(game)) n->configure(net);
+  // Without a screen nobody would see a browser: links are only logged.
+  if (cl.headless)
+    engine::net::setLinkOpener([](const std::string& url) {
+      engine::log::info("link: " + url);
+      return true;
+    });
 
   engine::WindowOptions wo;
   wo.headless = cl.headless;
