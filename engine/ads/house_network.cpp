@@ -12,6 +12,7 @@
 #include "engine/input/input.h"
 #include "engine/net/http.h"
 #include "engine/net/open_link.h"
+#include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw.h"
 #include "engine/render/render_system.h"
@@ -99,7 +100,7 @@ class HouseInterstitial : public Interstitial {
 
 // What the network's handles share: the list, the adverts on screen, and the overlay that draws
 // them and takes their presses.
-class HouseCore : public Drawable, public PointerHandler {
+class HouseCore : public Drawable, public PointerHandler, public std::enable_shared_from_this<HouseCore> {
  public:
   explicit HouseCore(Engine& engine) : engine_(engine), events_(detail::eventsOf(engine)) {
     if (auto* r = engine.system<RenderSystem>()) r->addDrawable(this);
@@ -127,7 +128,11 @@ class HouseCore : public Drawable, public PointerHandler {
     withList([this, banner, done](const std::string& error) {
       if (!error.empty()) return done(nullptr, error);
       const auto& ads = banner ? list_.banners : list_.interstitials;
-      if (ads.empty()) return done(nullptr, banner ? "the house-ads list has no banners" : "the house-ads list has no interstitials");
+      if (ads.empty()) {
+        const std::string none = banner ? "the house-ads list has no banners" : "the house-ads list has no interstitials";
+        log::error("ads: " + none);
+        return done(nullptr, none);
+      }
       std::size_t& next = banner ? nextBanner_ : nextInterstitial_;
       const HouseAd ad = ads[next++ % ads.size()];
       net::downloadImage(ad.image, {}, [done, link = ad.link](const net::Download& d) {
@@ -210,19 +215,29 @@ class HouseCore : public Drawable, public PointerHandler {
     if (listReady_) return then({});
     waiting_.push_back(std::move(then));
     if (waiting_.size() > 1) return;  // already on its way
-    net::downloadText(std::string(kHouseAdsListName), {}, [this](const net::Download& d) {
-      std::string error;
-      if (!d.ok()) {
-        error = "the house-ads list could not be fetched: " + d.error();
-      } else {
-        std::string problem;
-        parseHouseAdsList(d.text(), list_, problem);
-        listReady_ = problem.empty() || !list_.banners.empty() || !list_.interstitials.empty();
-        if (!listReady_) error = problem;
-      }
-      // A list that did not come is asked for again by the next load.
-      for (auto& then : std::exchange(waiting_, {})) then(error);
+    // The network may be replaced before the list arrives: the answer then goes nowhere.
+    net::downloadText(std::string(kHouseAdsListName), {}, [weak = weak_from_this()](const net::Download& d) {
+      if (auto core = weak.lock()) core->listArrived(d);
     });
+  }
+
+  void listArrived(const net::Download& d) {
+    std::string error;
+    if (!d.ok()) {
+      error = "the house-ads list could not be fetched: " + d.error();
+    } else {
+      std::string problem;
+      parseHouseAdsList(d.text(), list_, problem);
+      listReady_ = problem.empty() || !list_.banners.empty() || !list_.interstitials.empty();
+      if (!listReady_) {
+        error = problem;
+        log::error("ads: " + problem);
+      } else if (!problem.empty()) {
+        log::error("ads: " + problem + " (the rest of the list is used)");
+      }
+    }
+    // A list that did not come is asked for again by the next load.
+    for (auto& then : std::exchange(waiting_, {})) then(error);
   }
 
   bool closeVisible() const { return showing_ && realTime() - showing_->shownAt >= kCloseButtonDelaySeconds; }
