@@ -14,6 +14,12 @@ namespace engine {
 namespace {
 Engine* g_current = nullptr;
 
+// Makes `e` the current engine, with its slot table for the inline accessors.
+void makeCurrent(Engine* e) {
+  g_current = e;
+  detail::currentObjectSlots = e ? &internals(*e).slots : nullptr;
+}
+
 struct FactoryEntry {
   int order;
   SystemFactory factory;
@@ -48,7 +54,7 @@ EngineState::~EngineState() = default;
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)), state_(std::make_unique<EngineState>(*this)) {
   previous_ = g_current;
-  g_current = this;
+  makeCurrent(this);
   time_.fixedDeltaTime = options_.fixedDeltaTime;
   EngineState& s = *state_;
   if (options_.dataDir.empty()) s.store = std::make_unique<KvStore>();
@@ -83,7 +89,7 @@ Engine::~Engine() {
     if (it != s.systemsByType.end() && it->second == &last) s.systemsByType.erase(it);
     s.systems.pop_back();
   }
-  g_current = previous_;
+  makeCurrent(previous_);
 }
 
 Engine& Engine::current() {
@@ -209,16 +215,25 @@ void EngineState::runFirstFrames() {
 
 // ---- object storage ---------------------------------------------------------------------------
 
-ObjectData* EngineState::data(ObjectId id) const {
-  if (id.index == 0 || id.index >= slots.size()) return nullptr;
-  const Slot& s = slots[id.index];
-  if (s.generation != id.generation || !s.data) return nullptr;
-  return s.data.get();
+ObjectData::ObjectData() = default;
+ObjectData::~ObjectData() = default;
+
+namespace detail {
+const std::vector<ObjectSlot>* currentObjectSlots = nullptr;
+
+void throwMissingObject(ObjectId id) {
+  throw EngineError(id.isNull() ? "use of an empty object reference" : "use of a destroyed object");
 }
+
+void markChildrenChanged(const std::vector<ObjectSlot>& slots, ObjectData& d) {
+  for (ObjectId c : d.children)
+    if (ObjectData* cd = lookupObject(slots, c)) markTransformChanged(slots, *cd);
+}
+}  // namespace detail
 
 ObjectData& EngineState::checked(ObjectId id) const {
   ObjectData* d = data(id);
-  if (!d) throw EngineError(id.isNull() ? "use of an empty object reference" : "use of a destroyed object");
+  if (!d) detail::throwMissingObject(id);
   return *d;
 }
 
@@ -807,12 +822,6 @@ bool EngineState::performLoad(std::string_view name) {
 }
 
 // ---- transforms -----------------------------------------------------------------------------------
-
-void EngineState::markTransformChanged(ObjectData& d) {
-  d.changedBits = ~0u;
-  for (ObjectId c : d.children)
-    if (ObjectData* cd = data(c)) markTransformChanged(*cd);
-}
 
 bool EngineState::takeTransformChanged(ObjectId id, std::uint32_t bit) {
   ObjectData* d = data(id);

@@ -1,8 +1,8 @@
 #pragma once
 // The engine's internals, for engine/ only: its .cpp files and the engine modules include this;
-// game code and tests go through engine.h, SceneObject and Ref. Here live the record of each
-// object, the object and component storage with its allocation, the lists the frame walks, the
-// destroy queue, the scene in play and the systems. An Engine keeps one EngineState;
+// game code and tests go through engine.h, SceneObject and Ref. Here live the object and component
+// storage with its allocation (an object's record is in object_data.h), the lists the frame walks,
+// the destroy queue, the scene in play and the systems. An Engine keeps one EngineState;
 // internals(engine) reaches it (transient: do not store the reference past the engine).
 #include <bit>
 #include <cstdint>
@@ -16,32 +16,10 @@
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
+#include "engine/core/object_data.h"
 #include "engine/core/registry.h"
 
 namespace engine {
-
-// The engine's record of one object.
-struct ObjectData {
-  ObjectId id;
-  std::string name;
-  std::string tag = "Untagged";
-  bool activeFlag = true;
-  bool activeInScene = false;
-  bool dormant = false;     // built but not woken: no callbacks, not found
-  bool destroyed = false;   // destroy() called; freed at the end of the frame
-  bool keep = false;        // kept across scene loads (roots only)
-  ObjectId parent;
-  std::vector<ObjectId> children;
-  Vec3 localPosition{};
-  Quat localRotation{};
-  Vec3 localEuler{};        // as last set, so 360 reads back as set rather than 0
-  Vec3 localScale{1, 1, 1};
-  std::uint32_t changedBits = ~0u;
-  // The callbacks (callback::k...) that at least one live behaviour of the object overrides, so
-  // trigger contacts skip an object none of whose behaviours would take the call.
-  std::uint16_t liveCallbacks = 0;
-  std::vector<std::unique_ptr<Component>> components;
-};
 
 struct EngineState {
   explicit EngineState(Engine& owner);
@@ -52,7 +30,7 @@ struct EngineState {
   // ---- Object and component storage -------------------------------------------------------
   // Slot 0 is never used, so {0, 0} is null. A freed slot's generation moves on, so a handle
   // to what it held reads as absent.
-  ObjectData* data(ObjectId id) const;    // nullptr when gone
+  ObjectData* data(ObjectId id) const { return lookupObject(slots, id); }  // nullptr when gone
   ObjectData& checked(ObjectId id) const;  // raises EngineError when gone
   Component* component(ComponentId id) const;
   ObjectId allocate(std::string name, ObjectId parent, bool dormant);
@@ -61,10 +39,7 @@ struct EngineState {
   void collectTree(ObjectId id, std::vector<ObjectId>& out) const;
   SceneObject copyTree(ObjectId original, ObjectId parent, RemapTable& table, std::vector<ObjectId>& made);
 
-  struct Slot {
-    std::uint32_t generation = 1;
-    std::unique_ptr<ObjectData> data;
-  };
+  using Slot = ObjectSlot;
   struct ComponentSlot {
     std::uint32_t generation = 1;
     Component* component = nullptr;
@@ -116,7 +91,7 @@ struct EngineState {
   static constexpr std::uint32_t kTransformChangedPhysics = 1u;
   static constexpr std::uint32_t kTransformChangedRender = 2u;
   bool takeTransformChanged(ObjectId id, std::uint32_t bit);
-  void markTransformChanged(ObjectData& d);
+  void markTransformChanged(ObjectData& d) { engine::markTransformChanged(slots, d); }
   void setParent(ObjectId id, ObjectId parent, bool keepWorld);
 
   // ---- Scenes -----------------------------------------------------------------------------

@@ -13,24 +13,14 @@ ObjectData& D(ObjectId id) { return state().checked(id); }
 ObjectData* P(const ObjectData& d) { return state().data(d.parent); }
 }  // namespace
 
-bool SceneObject::alive() const {
-  Engine* e = Engine::currentOrNull();
-  return e && internals(*e).data(id_) != nullptr;
-}
 
-const std::string& SceneObject::name() const { return D(id_).name; }
 void SceneObject::setName(std::string name) { D(id_).name = std::move(name); }
-const std::string& SceneObject::tag() const { return D(id_).tag; }
 void SceneObject::setTag(std::string tag) { D(id_).tag = std::move(tag); }
-bool SceneObject::activeFlag() const { return D(id_).activeFlag; }
-bool SceneObject::activeInScene() const { return D(id_).activeInScene; }
 void SceneObject::setActive(bool active) { state().setActive(id_, active); }
 
-SceneObject SceneObject::parent() const { return SceneObject(D(id_).parent); }
 void SceneObject::setParent(SceneObject parent, bool keepWorld) {
   state().setParent(id_, parent.id(), keepWorld);
 }
-int SceneObject::childCount() const { return static_cast<int>(D(id_).children.size()); }
 SceneObject SceneObject::child(int index) const {
   auto& d = D(id_);
   if (index < 0 || index >= static_cast<int>(d.children.size()))
@@ -119,25 +109,17 @@ Affine SceneObject::localToWorld() const {
 }
 Affine SceneObject::worldToLocal() const { return localToWorld().inverse(); }
 
-Vec3 SceneObject::position() const {
-  auto& d = D(id_);
+Vec3 SceneObject::positionBelowParent(const ObjectData& d) const {
   if (auto* p = P(d)) return SceneObject(p->id).localToWorld().apply(d.localPosition);
   return d.localPosition;
 }
 
-void SceneObject::setPosition(Vec3 world) {
-  auto& d = D(id_);
+void SceneObject::setPositionBelowParent(ObjectData& d, Vec3 world) {
   if (auto* p = P(d)) d.localPosition = SceneObject(p->id).worldToLocal().apply(world);
   else d.localPosition = world;
   state().markTransformChanged(d);
 }
 
-Vec3 SceneObject::localPosition() const { return D(id_).localPosition; }
-void SceneObject::setLocalPosition(Vec3 local) {
-  auto& d = D(id_);
-  d.localPosition = local;
-  state().markTransformChanged(d);
-}
 
 void SceneObject::translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
 
@@ -170,8 +152,6 @@ void SceneObject::setRotationDegrees(Vec3 worldDegrees) {
   setRotation(Quat::fromEuler(worldDegrees));
 }
 
-Quat SceneObject::localRotation() const { return D(id_).localRotation; }
-Vec3 SceneObject::localRotationDegrees() const { return D(id_).localEuler; }
 void SceneObject::setLocalRotationDegrees(Vec3 degrees) {
   auto& d = D(id_);
   d.localEuler = degrees;
@@ -179,12 +159,6 @@ void SceneObject::setLocalRotationDegrees(Vec3 degrees) {
   state().markTransformChanged(d);
 }
 
-Vec3 SceneObject::localScale() const { return D(id_).localScale; }
-void SceneObject::setLocalScale(Vec3 scale) {
-  auto& d = D(id_);
-  d.localScale = scale;
-  state().markTransformChanged(d);
-}
 
 Vec3 SceneObject::worldScale() const {
   auto& d = D(id_);

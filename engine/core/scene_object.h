@@ -10,6 +10,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/core/object_data.h"
 
 namespace engine {
 
@@ -108,8 +109,44 @@ class SceneObject {
   // components and children as they stand now. Raise EngineError when the object is gone.
   std::span<const std::unique_ptr<Component>> componentList() const;
   std::span<const ObjectId> childList() const;
+  // position() and setPosition() of an object with a parent.
+  Vec3 positionBelowParent(const ObjectData& d) const;
+  void setPositionBelowParent(ObjectData& d, Vec3 world);
 
   ObjectId id_{};
 };
+
+// The small accessors are inline: a check of the handle and a read or write of the record.
+inline bool SceneObject::alive() const { return currentObject(id_) != nullptr; }
+inline const std::string& SceneObject::name() const { return currentObjectChecked(id_).name; }
+inline const std::string& SceneObject::tag() const { return currentObjectChecked(id_).tag; }
+inline bool SceneObject::activeFlag() const { return currentObjectChecked(id_).activeFlag; }
+inline bool SceneObject::activeInScene() const { return currentObjectChecked(id_).activeInScene; }
+inline SceneObject SceneObject::parent() const { return SceneObject(currentObjectChecked(id_).parent); }
+inline int SceneObject::childCount() const { return static_cast<int>(currentObjectChecked(id_).children.size()); }
+inline Vec3 SceneObject::localPosition() const { return currentObjectChecked(id_).localPosition; }
+inline void SceneObject::setLocalPosition(Vec3 local) {
+  ObjectData& d = currentObjectChecked(id_);
+  d.localPosition = local;
+  markTransformChanged(*detail::currentObjectSlots, d);
+}
+inline Vec3 SceneObject::position() const {
+  const ObjectData& d = currentObjectChecked(id_);
+  return d.parent.isNull() ? d.localPosition : positionBelowParent(d);
+}
+inline void SceneObject::setPosition(Vec3 world) {
+  ObjectData& d = currentObjectChecked(id_);
+  if (!d.parent.isNull()) return setPositionBelowParent(d, world);
+  d.localPosition = world;
+  markTransformChanged(*detail::currentObjectSlots, d);
+}
+inline Quat SceneObject::localRotation() const { return currentObjectChecked(id_).localRotation; }
+inline Vec3 SceneObject::localRotationDegrees() const { return currentObjectChecked(id_).localEuler; }
+inline Vec3 SceneObject::localScale() const { return currentObjectChecked(id_).localScale; }
+inline void SceneObject::setLocalScale(Vec3 scale) {
+  ObjectData& d = currentObjectChecked(id_);
+  d.localScale = scale;
+  markTransformChanged(*detail::currentObjectSlots, d);
+}
 
 }  // namespace engine
