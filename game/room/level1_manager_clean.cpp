@@ -18,6 +18,7 @@
 #include "game/room/items_drag.h"
 #include "game/room/level1_manager.h"
 #include "game/room/room_switches.h"
+#include "game/settings/settings_switches.h"
 #include "game/shell/sound_manager2.h"
 
 namespace game {
@@ -248,6 +249,7 @@ void Level1Manager::burstOfWords() {
 
 void Level1Manager::showCircless(const std::vector<SceneObject>& tempArray) {
   Circles.clear();
+  if (!tutorialHintsOn()) return;  // the small tutorial is switched off in the settings
   // An entry without a child (or one that is gone) ends the operation quietly, before any circle
   // shows; the circles taken until then stay listed.
   for (SceneObject o : tempArray) {
@@ -266,7 +268,7 @@ void Level1Manager::showCircless2(const std::vector<SceneObject>& tempArray) {
   }
   const int n = static_cast<int>(Circles.size());
   // Four random pulses (the same circle may come up twice); a short list is taken as it is.
-  for (int i = 0; i < 4 && n > 0; ++i) {
+  for (int i = 0; i < 4 && n > 0 && tutorialHintsOn(); ++i) {
     const int r = random::range(0, n);
     setHelper<ScaleHelper2>(Circles[r], true);
     if (i < n && Circles[i]) Circles[i].setActive(true);
@@ -291,7 +293,7 @@ void Level1Manager::stopCircles2() {
 }
 
 void Level1Manager::ShowCirclesAgain2() {
-  if (!Circles.empty()) {
+  if (!Circles.empty() && tutorialHintsOn()) {
     const int n = static_cast<int>(Circles.size());
     for (int i = 0; i < 3; ++i) {
       SceneObject c = Circles[random::range(0, n)];

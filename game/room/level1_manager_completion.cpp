@@ -11,6 +11,7 @@
 #include "game/fx/words_genrator.h"
 #include "game/room/level1_manager.h"
 #include "game/room/room_switches.h"
+#include "game/settings/settings_switches.h"
 #include "game/shell/sound_manager2.h"
 
 namespace game {
@@ -62,6 +63,7 @@ Sequence Level1Manager::gd() {
   // 2. The finished portrait, celebrated.
   Portrait.setActive(true);
   if (FullScreenEffect) FullScreenEffect->play();
+  rewardPulse();
   co_await wait(5.0f);
   // 3. The reward card in its place.
   Portrait.setActive(false);

@@ -191,24 +191,23 @@ void SettingsManager::VolumeControl() {
   });
 }
 
-void SettingsManager::BGMVolumeControl() {
-  if (!BGMSlider) return;
-  const float v = BGMSlider->value();
-  store().setFloat(progress::kBGMVolume.name, v);
-  withMixer([v](AudioManager& m) {
-    m.BGMvolume = v;
-    m.BGMVolumeControl();
+void SettingsManager::storeSlider(const Ref<Slider>& slider, const char* key, float AudioManager::*volume,
+                                  void (AudioManager::*apply)()) {
+  if (!slider) return;
+  const float v = slider->value();
+  store().setFloat(key, v);
+  withMixer([&](AudioManager& m) {
+    m.*volume = v;
+    (m.*apply)();
   });
 }
 
+void SettingsManager::BGMVolumeControl() {
+  storeSlider(BGMSlider, progress::kBGMVolume.name, &AudioManager::BGMvolume, &AudioManager::BGMVolumeControl);
+}
+
 void SettingsManager::SoundVolumeControl() {
-  if (!soundSlider) return;
-  const float v = soundSlider->value();
-  store().setFloat(progress::kSoundVolume.name, v);
-  withMixer([v](AudioManager& m) {
-    m.soundVolume = v;
-    m.SoundVolumeControl();
-  });
+  storeSlider(soundSlider, progress::kSoundVolume.name, &AudioManager::soundVolume, &AudioManager::SoundVolumeControl);
 }
 
 void SettingsManager::vibrateToggleControl() {

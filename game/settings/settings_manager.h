@@ -109,6 +109,9 @@ class SettingsManager : public engine::Behaviour {
     if (audioMngr.alive()) f(*audioMngr);
   }
   void showState(engine::SceneObject button, bool on, std::size_t onSprite);
+  // Stores a slider's value under `key` and hands it to the mixer's `volume`, applied by `apply`.
+  void storeSlider(const engine::Ref<engine::Slider>& slider, const char* key, float AudioManager::*volume,
+                   void (AudioManager::*apply)());
 };
 
 }  // namespace game

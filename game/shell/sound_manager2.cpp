@@ -15,6 +15,7 @@
 #include "game/common/progress_keys.h"
 #include "game/common/room_controller.h"
 #include "game/common/scene_names.h"
+#include "game/settings/settings_switches.h"
 
 namespace game {
 
@@ -188,6 +189,7 @@ Sequence SoundManager2::CoinsGen() {
   const int total = store().getInt(progress::kTotalCoin.name, progress::kTotalCoin.defaultValue) + kCoinsPerAward;
   store().setInt(progress::kTotalCoin.name, total);
   showCoins(total);
+  rewardPulse();
   stopSequence("CoinDeActivate");
   startSequence("CoinDeActivate");
 }

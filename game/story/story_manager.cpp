@@ -14,6 +14,7 @@
 #include "game/common/object_lookup.h"
 #include "game/common/scene_names.h"
 #include "game/fx/move_helper_gen.h"
+#include "game/settings/settings_switches.h"
 #include "game/shell/sound_manager2.h"
 
 namespace game {
@@ -165,7 +166,7 @@ void lipsing(SceneObject o, bool on) {
 }
 void pointAt(SceneObject pointer, Vec3 at) {
   pointer.setPosition(at);
-  pointer.setActive(true);
+  pointer.setActive(tutorialHintsOn());  // the tap hints follow the settings' small-tutorial switch
 }
 void setInteractable(SceneObject o, bool on) {
   if (Ref<Button> button = o.get<Button>()) button->interactable = on;

@@ -521,34 +521,6 @@ TEST_F(Audio, ABusVolumeAndMuteReachEverySourceOnItAndNoOther) {
   EXPECT_NEAR(volumes()[1], 1.0f, step);
 }
 
-TEST_F(Audio, ASourceSaysItsBusInSceneDataByName) {
-  struct Case {
-    const char* json;
-    AudioBus bus;
-    bool valid;
-  };
-  const Case cases[] = {{R"("music")", AudioBus::Music, true},   {R"("effects")", AudioBus::Effects, true},
-                        {R"("unmixed")", AudioBus::Unmixed, true}, {"1", AudioBus::Music, true},
-                        {R"("Music")", AudioBus::Effects, false},  {"7", AudioBus::Effects, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.json);
-    auto src = e.createObject("Speaker").add<AudioSource>();
-    struct Errors : LoadContext {
-      std::vector<std::string> seen;
-      void error(const std::string& expected) override { seen.push_back(expected); }
-      void deferObject(const nlohmann::json&, std::function<void(SceneObject)>) override {}
-      void deferComponent(const nlohmann::json&, std::string, std::function<bool(Component*)>) override {}
-    } ctx;
-    src->type().findField("bus")->load(*src, nlohmann::json::parse(c.json), ctx);
-    EXPECT_EQ(src->bus, c.bus);
-    const std::vector<std::string> expected =
-        c.valid ? std::vector<std::string>{} : std::vector<std::string>{R"(one of "effects", "music", "unmixed")"};
-    EXPECT_EQ(ctx.seen, expected);
-    // A copy keeps the bus.
-    EXPECT_EQ(e.instantiate(src.object()).get<AudioSource>()->bus, c.bus);
-  }
-}
-
 // ---- the device mirror ------------------------------------------------------------------------
 
 TEST_F(Audio, ChannelsFollowTheSourcesVolumesAndPauses) {
@@ -683,6 +655,29 @@ TEST_F(Audio, ClipFieldsAreReadFromSceneDataByName) {
   auto copy = e.instantiate(src.object()).get<AudioSource>();
   EXPECT_EQ(copy->clip(), src->clip());
   EXPECT_TRUE(copy->loop());
+}
+
+TEST_F(Audio, ASourceSaysItsBusInSceneDataByName) {
+  struct Case {
+    const char* json;
+    AudioBus bus;
+    bool valid;
+  };
+  const Case cases[] = {{R"("music")", AudioBus::Music, true},   {R"("effects")", AudioBus::Effects, true},
+                        {R"("unmixed")", AudioBus::Unmixed, true}, {"1", AudioBus::Music, true},
+                        {R"("Music")", AudioBus::Effects, false},  {"7", AudioBus::Effects, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    auto src = e.createObject("Speaker").add<AudioSource>();
+    RecordingContext ctx;
+    src->type().findField("bus")->load(*src, nlohmann::json::parse(c.json), ctx);
+    EXPECT_EQ(src->bus, c.bus);
+    const std::vector<std::string> expected =
+        c.valid ? std::vector<std::string>{} : std::vector<std::string>{R"(one of "effects", "music", "unmixed")"};
+    EXPECT_EQ(ctx.errors, expected);
+    // A copy keeps the bus.
+    EXPECT_EQ(e.instantiate(src.object()).get<AudioSource>()->bus, c.bus);
+  }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "game/settings/audio_manager.h"
 #include "game/settings/settings_manager.h"
 #include "game/settings/settings_switches.h"
+#include "game/room/level1_manager.h"
 #include "game/shell/sound_manager2.h"
 
 namespace {
@@ -330,17 +331,45 @@ TEST_F(Settings, WithoutAMixerThePopupStillWorksAndTheSoundsAreSkipped) {
   EXPECT_EQ(h->errorLines(), std::vector<std::string>{});
 }
 
-TEST(SettingsSwitches, ARewardRumblesOnlyWhileVibrationIsOn) {
+TEST(SettingsSwitches, ACoinAwardRumblesOnlyWhileTheStoredVibrationReadsOne) {
+  struct Case {
+    int stored;  // -1: never stored
+    int pulses;
+  };
+  for (const Case c : {Case{-1, 1}, Case{1, 1}, Case{0, 0}, Case{2, 0}}) {
+    SCOPED_TRACE(c.stored);
+    Harness h(content().options());
+    if (c.stored >= 0) h.store().setInt("Vibrate", c.stored);
+    ASSERT_TRUE(h.loadScene("Popup"));
+    h.frames(2);
+    const int before = engine::haptics::requestedPulses();
+    game::SoundManager2::Instance->UpdateCoins();
+    h.advance(3);
+    EXPECT_EQ(h.store().getInt("TotalCoin"), 10) << "the award itself";
+    EXPECT_EQ(engine::haptics::requestedPulses() - before, c.pulses);
+  }
+}
+
+// The room's hint circles follow the popup's hint switch.
+TEST(SettingsSwitches, TheHintSwitchInARoomsPopupKeepsTheHintCirclesAway) {
   Harness h;
-  const int before = engine::haptics::requestedPulses();
-  game::rewardPulse();
-  EXPECT_EQ(engine::haptics::requestedPulses(), before + 1) << "on by default";
-  h.store().setInt("Vibrate", 0);
-  game::rewardPulse();
-  EXPECT_EQ(engine::haptics::requestedPulses(), before + 1);
-  h.store().setInt("Vibrate", 2);  // only 1 counts as on
-  game::rewardPulse();
-  EXPECT_EQ(engine::haptics::requestedPulses(), before + 1);
+  ASSERT_TRUE(h.loadSceneText(R"({"objects": [
+      {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+      {"prefab": "Room"},
+      {"name": "Spot", "children": [{"name": "Circle", "active": false}]}]})", "Terrace"));
+  h.advance(0.5);
+  const std::string gear = "Room/" + kGear, hints = "Room/" + kPanel + "TutorialToggle";
+  SceneObject circle = h.find("Spot").child(0);
+  game::Level1Manager& room = *game::Level1Manager::Instance;
+  h.tap(gear);
+  h.advance(0.9);
+  h.tap(hints);
+  EXPECT_EQ(h.store().getInt("MiniTutor", -1), 0);
+  room.showCircless({h.find("Spot")});
+  EXPECT_FALSE(circle.activeFlag());
+  h.tap(hints);
+  room.showCircless({h.find("Spot")});
+  EXPECT_TRUE(circle.activeFlag());
 }
 
 }  // namespace
