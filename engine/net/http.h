@@ -119,7 +119,7 @@ class Net : public System {
   Net();
   ~Net() override;  // cancels what is running and stops the workers
 
-  // The engine's net system; nullptr when cb_net is not linked into the program (transient).
+  // The engine's net system; nullptr when the engine has none (transient).
   static Net* of(Engine& engine);
   static Net* current();
 

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "engine/render/sdl_util.h"
+
 namespace engine::net::detail {
 
 namespace {
@@ -87,24 +89,14 @@ bool decodePicture(std::span<const std::uint8_t> bytes, int maxSide, PixelImage&
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* raw = rw ? IMG_LoadTyped_RW(rw, 1, h.format == PictureHeader::Format::Png ? "PNG" : "JPG") : nullptr;
-  SDL_Surface* rgba = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  out = render_detail::surfaceToImage(raw);
   if (raw) SDL_FreeSurface(raw);
   // The header may lie about the pixels that follow: the decoded size is what counts.
-  if (!rgba || rgba->w != h.width || rgba->h != h.height) {
-    error = std::string("the picture cannot be decoded: ") + (rgba ? "its size differs from its header" : IMG_GetError());
-    if (rgba) SDL_FreeSurface(rgba);
+  if (out.empty() || out.width != h.width || out.height != h.height) {
+    error = std::string("the picture cannot be decoded: ") + (out.empty() ? IMG_GetError() : "its size differs from its header");
+    out = {};
     return false;
   }
-  out.width = rgba->w;
-  out.height = rgba->h;
-  out.rgba.resize(static_cast<std::size_t>(out.width) * out.height * 4);
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < out.height; ++y)
-    std::memcpy(&out.rgba[static_cast<std::size_t>(y) * out.width * 4],
-                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-                static_cast<std::size_t>(out.width) * 4);
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
   return true;
 }
 

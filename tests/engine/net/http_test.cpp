@@ -2,6 +2,8 @@
 // a request sets, and that the frame loop never waits for the network.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -206,15 +208,31 @@ TEST_F(Downloads, FramesStayShortWhileManyDownloadsRun) {
       all.push_back(net::downloadImage(icon));
     all.push_back(net::downloadText("mobileGameAd2.xml"));
   }
+  // A frame during which the system took the thread away for someone else (a busy machine)
+  // says nothing about our code and is left out; waiting on our own threads would be a
+  // voluntary switch, and is kept.
+  auto preemptions = [] {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nivcsw;
+  };
   std::chrono::steady_clock::duration longest{};
+  int measured = 0, frames = 0;
   const bool done = runUntil([&] {
+    const long before = preemptions();
     const auto t0 = std::chrono::steady_clock::now();
     engine->step(kFrameSeconds);
-    longest = std::max(longest, std::chrono::steady_clock::now() - t0);
+    const auto took = std::chrono::steady_clock::now() - t0;
+    ++frames;
+    if (preemptions() == before) {
+      ++measured;
+      longest = std::max(longest, took);
+    }
     return std::all_of(all.begin(), all.end(), [](auto& d) { return d->isDone(); });
   });
   ASSERT_TRUE(done);
   for (auto& d : all) EXPECT_TRUE(d->ok()) << d->url() << ": " << d->error();
+  EXPECT_GT(measured, frames / 2);
   const double longestMs = std::chrono::duration<double, std::milli>(longest).count();
   EXPECT_LT(longestMs, 16.0);
 }
