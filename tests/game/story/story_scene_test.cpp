@@ -155,10 +155,11 @@ TEST(StoryScene, TappingEachButtonAsItComesPlaysEveryChapterInOrderBehindTheCurt
     std::string line;  // on the three labels when it comes
   };
   // The bell and the letter come with the labels empty; each next button with the line it ends.
+  // The first next5a and Next6b wait on parts of the voices' clips, so they may take longer.
   const std::vector<Tap> taps = {
-      {"BellButton", 11, ""},   {"LettercomingButton", 8, ""}, {"Next4", 16, kL1},      {"next5a", 14, kRoyal},
+      {"BellButton", 11, ""},   {"LettercomingButton", 8, ""}, {"Next4", 16, kL1},      {"next5a", 25, kRoyal},
       {"next5a", 5, kL2b},      {"next5a", 5, kL2c},           {"next5a", 5, kL2d},     {"next5b", 5, kL2e},
-      {"Next6", 7, ""},         {"Next6b", 11, kLucky},        {"Next9a", 27, kCastle}, {"Next9b", 5, kEmpty},
+      {"Next6", 7, ""},         {"Next6b", 15, kLucky},        {"Next9a", 27, kCastle}, {"Next9b", 5, kEmpty},
       {"next10a", 9, kKey},     {"ElevButton", 27, kMess}};
   for (const Tap& tap : taps) EXPECT_EQ(v.tapWhenShown(tap.button, tap.within), tap.line) << "at " << tap.button;
 
