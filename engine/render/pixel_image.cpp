@@ -31,13 +31,15 @@ bool savePng(const PixelImage& image, const std::string& path) {
 }
 
 PixelImage loadPng(const std::string& path) {
-  SDL_Surface* s = IMG_Load(path.c_str());
-  if (!s) {
-    log::error("render: cannot read picture '" + path + "': " + IMG_GetError());
+  std::string data;
+  if (!render_detail::readFile(path, data)) {
+    log::error("render: cannot read picture '" + path + "': no such file");
     return {};
   }
-  PixelImage img = render_detail::surfaceToImage(s);
-  SDL_FreeSurface(s);
+  std::string why;
+  PixelImage img =
+      render_detail::decodePicture({reinterpret_cast<const std::uint8_t*>(data.data()), data.size()}, why);
+  if (img.empty()) log::error("render: cannot read picture '" + path + "': it " + why);
   return img;
 }
 

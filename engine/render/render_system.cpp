@@ -15,6 +15,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_target.h"
 #include "engine/render/soft_blend.h"
+#include "engine/render/sprite_image.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/world_text.h"
 
@@ -30,7 +31,7 @@ struct RenderSystem::Scratch {
   std::vector<render_detail::CachedTexture*> slots;
   std::vector<std::pair<int, Drawable*>> ordered;
   std::unordered_map<ObjectId, int> sceneIndex;
-  std::unordered_set<SDL_Texture*> used;
+  std::unordered_set<std::uint64_t> used;  // batch keys (texture pages or own textures)
   bool usedWhite = false;
 
   SDL_Surface* surface = nullptr;
@@ -147,6 +148,7 @@ void RenderSystem::renderInto(Target& t) {
   Scratch& s = *scratch_;
   if (!engine_) return;
   t.textures.beginFrame();
+  render_detail::tickPictureClock();
   s.used.clear();
   s.usedWhite = false;
 
@@ -219,18 +221,19 @@ void RenderSystem::renderInto(Target& t) {
     std::stable_sort(s.sorted.begin(), s.sorted.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return drawsBefore(items[a].key, items[b].key); });
 
-    // Each texture slot resolved once per camera.
-    const auto& textures = list.textures();
-    s.slots.assign(textures.size(), nullptr);
-    for (std::size_t i = 1; i < textures.size(); ++i) s.slots[i] = t.textures.get(textures[i]->image);
-
     const float ox = vx + vw * 0.5f, oy = vy + vh * 0.5f;
     SDL_Surface* direct = t.softwareSurface();
     if (!softwareFastPaths_ || !render_detail::softBlendSupports(direct)) direct = nullptr;
+
+    // Each texture slot resolved once per camera (the pictures' pixels made on first use). A
+    // software target draws quads itself from the pixels and makes textures only for meshes.
+    const auto& textures = list.textures();
+    s.slots.assign(textures.size(), nullptr);
+    for (std::size_t i = 1; i < textures.size(); ++i) s.slots[i] = t.textures.get(textures[i]->image, !direct);
     bool queued = true;  // renderer commands (the background, so far) may not have run yet, and
                          // they must land before anything is blitted directly
     SDL_Texture* batchTexture = nullptr;
-    SDL_Texture* runTexture = nullptr;
+    std::uint64_t runKey = 0;
     bool runStarted = false;
     auto flush = [&] {
       if (s.indices.empty()) return;
@@ -248,14 +251,14 @@ void RenderSystem::renderInto(Target& t) {
       const DrawList::Item& it = items[n];
       render_detail::CachedTexture* ct = s.slots[it.texture];
       if (it.texture != 0 && !ct) continue;  // a texture that could not be made
-      SDL_Texture* tex = ct ? ct->texture : nullptr;
-      if (!runStarted || tex != runTexture) {
+      const std::uint64_t key = ct ? ct->batchKey() : 0;
+      if (!runStarted || key != runKey) {
         // What a GPU renderer issues: one call per run of items on the same texture page.
         ++stats_.batches;
         runStarted = true;
-        runTexture = tex;
+        runKey = key;
       }
-      if (tex) s.used.insert(tex);
+      if (ct) s.used.insert(key);
       else s.usedWhite = true;
       const int base = static_cast<int>(s.vertices.size());
       // Texture coordinates: the sprite's 0..1 (bottom-left origin) to its region of the texture.
@@ -273,6 +276,16 @@ void RenderSystem::renderInto(Target& t) {
         o.color = {toByte(v.color.r), toByte(v.color.g), toByte(v.color.b), toByte(v.color.a)};
         o.tex_coord = {u0 + v.uv.x * us, v0 + (1.0f - v.uv.y) * vs};
         s.vertices.push_back(o);
+      }
+      // A corner that is not a finite number or lies absurdly far off (a scale or position of
+      // 1e30) means nothing drawable: the item is left out rather than handed to a rasteriser.
+      constexpr float kFar = 1e7f;
+      if (std::any_of(s.vertices.begin() + base, s.vertices.end(), [](const SDL_Vertex& o) {
+            return !(std::fabs(o.position.x) < kFar) || !(std::fabs(o.position.y) < kFar) ||
+                   !std::isfinite(o.tex_coord.x) || !std::isfinite(o.tex_coord.y);
+          })) {
+        s.vertices.resize(static_cast<std::size_t>(base));
+        continue;
       }
       if (it.snap) {
         // An unrotated quad goes to whole pixels with its size kept, so pictures rasterised at
@@ -292,9 +305,9 @@ void RenderSystem::renderInto(Target& t) {
           q[k].position.y = q[k].position.y == minY ? ny0 : ny1;
         }
       }
-      // A software target draws quads itself: a plain 1:1 picture is a direct blit of its
-      // run-length encoded surface, any other quad (tinted, scaled, flipped, rotated) goes
-      // through the compositor. Triangles (meshes) stay with the renderer.
+      // A software target draws quads itself with the compositor: a plain 1:1 picture run by
+      // run, any other quad (tinted, scaled, flipped, rotated) texel by texel. Triangles (meshes)
+      // stay with the renderer.
       if (direct && it.quad) {
         SDL_Vertex q[4];
         std::copy_n(s.vertices.begin() + base, 4, q);
@@ -315,30 +328,24 @@ void RenderSystem::renderInto(Target& t) {
           sq.v[k] = (1.0f - uv.y) * ih;
         }
         sq.color = c;
-        // Plain: upright, the whole picture, pixel for pixel, untinted.
+        // Plain: upright, the whole picture, pixel for pixel, untinted: copied run by run.
         const bool plain = image && it.snap && c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255 &&
                            sq.u[0] == 0 && sq.v[0] == ih && sq.u[2] == iw && sq.v[2] == 0 && sq.x[0] < sq.x[1] &&
                            sq.y[0] > sq.y[3] && sq.x[1] - sq.x[0] == iw && sq.y[0] - sq.y[3] == ih;
-        SDL_Surface* pic = plain ? t.textures.surface(textures[it.texture]->image, *ct) : nullptr;
-        if (pic) {
-          SDL_Rect dst{static_cast<int>(sq.x[0]), static_cast<int>(sq.y[3]), pic->w, pic->h};
-          SDL_SetClipRect(direct, &clip);
-          SDL_BlitSurface(pic, nullptr, direct, &dst);
-          SDL_SetClipRect(direct, nullptr);
-          ++stats_.blits;
-        } else {
-          render_detail::SoftPicture sp;
-          if (image && ct) {
-            sp.pixels = t.textures.premultiplied(textures[it.texture]->image, *ct);
-            sp.width = image->width;
-            sp.height = image->height;
-          }
-          if (image && !sp.pixels) continue;
-          render_detail::softBlendQuad(direct, clip, sp, sq);
-          ++stats_.copies;
+        render_detail::SoftPicture sp;
+        if (image && ct) {
+          sp = t.textures.softPicture(textures[it.texture]->image, *ct);
+          if (!sp.pixels) continue;
         }
+        render_detail::softBlendQuad(direct, clip, sp, sq);
+        ++(plain ? stats_.blits : stats_.copies);
         continue;
       }
+      if (ct && !ct->texture) {  // a mesh on a software target: its picture's texture, now
+        ct = t.textures.get(textures[it.texture]->image, true, true);
+        if (!ct) continue;
+      }
+      SDL_Texture* tex = ct ? ct->texture : nullptr;
       if (tex != batchTexture) {
         // The vertices just made belong to the next batch: move them over.
         std::vector<SDL_Vertex> mine(s.vertices.begin() + base, s.vertices.end());
@@ -354,6 +361,8 @@ void RenderSystem::renderInto(Target& t) {
     if (queued) SDL_RenderFlush(r);
   }
   SDL_RenderSetClipRect(r, nullptr);
+  // The list lets go of the frame's sprites, so pictures nothing else holds may be dropped.
+  s.list.begin(nullptr, {}, {}, 100);
   stats_.distinctTextures = static_cast<int>(s.used.size()) + (s.usedWhite ? 1 : 0);
 }
 

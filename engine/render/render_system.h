@@ -6,8 +6,9 @@
 // items sharing a texture page (small sprites share atlas pages, so a scene is a few calls). On
 // the software renderer (headless runs, screenshots, machines without a GPU) sprite quads are
 // drawn by our own compositor instead, which is several times faster than SDL's software
-// triangles: upright 1:1 pictures are run-length encoded blits, other quads are blended with
-// nearest-texel sampling (soft_blend.h); meshes still go through SDL_RenderGeometry. Without a
+// triangles: upright 1:1 pictures are copied run by run (clear runs skipped), other quads are
+// blended with nearest-texel sampling (soft_blend.h); meshes still go through
+// SDL_RenderGeometry, and only they make textures on a software target. Without a
 // target (no window yet, a headless test) it draws nothing unless asked for a picture with
 // renderToImage.
 //
@@ -37,7 +38,7 @@ struct RenderStats {
   int drawCalls = 0;         // SDL_RenderGeometry calls (every camera)
   int batches = 0;           // runs of items sharing a texture page: the geometry calls a GPU
                              // renderer makes for the frame (a software one copies quads instead)
-  int blits = 0;             // software renderer: quads blitted 1:1 from run-length encoded pictures
+  int blits = 0;             // software renderer: plain quads copied 1:1, run by run
   int copies = 0;            // software renderer: other quads (tinted, scaled, flipped, rotated),
                              // drawn by the built-in compositor
   int distinctTextures = 0;  // texture pages used (the white one counts when used)

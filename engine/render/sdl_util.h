@@ -2,6 +2,8 @@
 // Internal to engine/render: small SDL helpers shared by the loaders, text and the renderer.
 #include <SDL.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "engine/render/pixel_image.h"
@@ -12,6 +14,12 @@ namespace engine::render_detail {
 PixelImage surfaceToImage(SDL_Surface* surface);
 // A new RGBA32 surface holding a copy of the image (free with SDL_FreeSurface); null on failure.
 SDL_Surface* imageToSurface(const PixelImage& image);
+// Decodes a PNG or JPEG. A PNG's declared size is checked before anything is decoded, so a
+// small file that claims a huge picture costs nothing; any picture over kMaxPictureSide a side
+// is refused. An empty image and, in `why`, what was wrong ("declares 100000x100000 pixels ...").
+PixelImage decodePicture(std::span<const std::uint8_t> encoded, std::string& why);
+// Why a PNG's header is refused (empty when it is fine or not a PNG at all).
+std::string pictureTooLarge(std::span<const std::uint8_t> encoded);
 // Reads a whole file; false when it cannot be read.
 bool readFile(const std::string& path, std::string& out);
 

@@ -3,10 +3,14 @@
 // blends tinted copies through generic per-pixel blitters and draws textured triangles slower
 // still; a sprite is always a parallelogram (an affine picture of a rectangle), so it is drawn
 // here straight into the target surface: nearest-texel sampling, premultiplied alpha, integer
-// blending (SSE2 where the machine has it), which is what the software renderer would give.
+// blending (SSE2 where the machine has it, the same arithmetic in plain C++ elsewhere), which
+// is what the software renderer would give. Four clear texels in a row are skipped and four
+// opaque untinted ones stored as they are; a 1:1 upright picture goes run by run (clear runs
+// skipped, opaque ones copied); a scaled or flipped upright one maps its columns once per quad.
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace engine::render_detail {
 
@@ -22,7 +26,15 @@ struct SoftPicture {
   const std::uint32_t* pixels = nullptr;
   int width = 1;
   int height = 1;
+  // Optional (both or neither): each row's runs of pixels that are not clear, from
+  // buildSoftRuns, so a 1:1 copy skips the clear parts and copies opaque runs outright.
+  const std::uint32_t* runs = nullptr;      // packed: start | length << 13 | opaque << 26
+  const std::uint32_t* rowRuns = nullptr;   // height + 1 indices into `runs`
 };
+
+// The runs of a premultiplied picture (at most 4096 px wide) for SoftPicture.
+void buildSoftRuns(const std::uint32_t* pixels, int width, int height, std::vector<std::uint32_t>& runs,
+                   std::vector<std::uint32_t>& rowRuns);
 
 // True when the surface is one softBlendQuad can draw into (32-bit xRGB / ARGB).
 bool softBlendSupports(const SDL_Surface* target);

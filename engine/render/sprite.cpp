@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <vector>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
@@ -24,34 +28,235 @@ namespace render_detail {
 namespace {
 std::atomic<std::uint64_t> g_serial{1};
 float g_rasterScale = 1.0f;
-constexpr int kMaxRasterPixels = 4096;  // per side; bigger asks are clamped
 
-int rasterPixels(float worldUnits, float scale) {
-  return std::clamp(static_cast<int>(std::lround(worldUnits * 100.0f * scale)), 1, kMaxRasterPixels);
-}
-}  // namespace
+// Picture memory: what SVG pictures' pixels take now, the bound, and the clock that says which
+// were drawn least recently.
+std::size_t g_residentBytes = 0;
+std::size_t g_pictureLimit = std::size_t{40} << 20;
+std::uint64_t g_pictureClock = 1;
+std::uint64_t g_droppedPictures = 0;
 
-SpriteImage::SpriteImage() : serial(g_serial.fetch_add(1)) {}
+std::size_t pixelBytes(const SpriteImage& image) { return image.rgba.size(); }
 
-bool SpriteImage::rasterise(float scale) {
-  int w = rasterPixels(worldSize.x, scale), h = rasterPixels(worldSize.y, scale);
+// Makes exactly width x height pixels of `svg`; false on failure.
+bool rasteriseSvg(const std::string& svg, int width, int height, std::vector<std::uint8_t>& rgba) {
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-  SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+  SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
   if (rw) SDL_RWclose(rw);
-  rasterScale = scale;  // even on failure, so a broken picture is not retried every frame
   if (!s) return false;
   PixelImage img = surfaceToImage(s);
   SDL_FreeSurface(s);
   if (img.empty()) return false;
-  width = img.width;
-  height = img.height;
-  rgba = std::move(img.rgba);
-  ++generation;
+  if (img.width == width && img.height == height) {
+    rgba = std::move(img.rgba);
+    return true;
+  }
+  // The rasteriser keeps the drawing's own proportions (and rounds up): the picture is fitted to
+  // the size it is drawn at, nearest pixel, as the quad would have stretched it.
+  rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
+  for (int y = 0; y < height; ++y) {
+    const int sy = static_cast<int>(static_cast<std::int64_t>(y) * img.height / height);
+    for (int x = 0; x < width; ++x) {
+      const int sx = static_cast<int>(static_cast<std::int64_t>(x) * img.width / width);
+      std::memcpy(&rgba[(static_cast<std::size_t>(y) * width + x) * 4],
+                  &img.rgba[(static_cast<std::size_t>(sy) * img.width + sx) * 4], 4);
+    }
+  }
   return true;
 }
 
+void trimPictureMemory(const SpriteImage* keep);
+}  // namespace
+
+int rasterPixels(float worldUnits, float scale) {
+  const float px = worldUnits * 100.0f * scale;
+  if (!(px >= 1)) return 1;  // also NaN
+  if (px >= kMaxPictureSide) return kMaxPictureSide;
+  return std::max(1, static_cast<int>(std::lround(px)));
+}
+
+SpriteImage::SpriteImage() : serial(g_serial.fetch_add(1)) {}
+
+SpriteImage::~SpriteImage() {
+  if (!svg.empty()) g_residentBytes -= std::min(g_residentBytes, pixelBytes(*this));
+}
+
 void SpriteImage::refresh() {
-  if (!svg.empty() && rasterScale != g_rasterScale) rasterise(g_rasterScale);
+  if (svg.empty() || rasterScale == g_rasterScale) return;
+  dropPixels();
+  rasterScale = g_rasterScale;
+  width = rasterPixels(worldSize.x, rasterScale);
+  height = rasterPixels(worldSize.y, rasterScale);
+  failed = false;
+  ++generation;
+}
+
+bool SpriteImage::ensurePixels() {
+  refresh();
+  if (!rgba.empty()) return true;
+  if (svg.empty() || failed || width <= 0 || height <= 0) return false;
+  const std::string& baked = bakedPictureDir();
+  bool ok = !baked.empty() && readBakedPicture(bakedPicturePath(baked, *this), width, height, rgba);
+  if (!ok) ok = rasteriseSvg(svg, width, height, rgba);
+  if (!ok) {
+    // Logged once; the picture shows as the checker from now on (a new window scale tries again).
+    log::error("render: sprite '" + source + "' could not be rasterised: " + IMG_GetError() + " (showing a placeholder)");
+    failed = true;
+    rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+        const bool magenta = ((x / 8) + (y / 8)) % 2 == 0;
+        p[0] = 255, p[1] = magenta ? 0 : 255, p[2] = 255, p[3] = 255;
+      }
+  }
+  ++generation;
+  g_residentBytes += pixelBytes(*this);
+  lastUse = g_pictureClock;
+  trimPictureMemory(this);
+  return true;
+}
+
+bool SpriteImage::dropPixels() {
+  if (svg.empty() || rgba.empty()) return false;
+  g_residentBytes -= std::min(g_residentBytes, pixelBytes(*this));
+  std::vector<std::uint8_t>().swap(rgba);
+  ++generation;
+  ++g_droppedPictures;
+  return true;
+}
+
+std::size_t residentPictureBytes() { return g_residentBytes; }
+std::uint64_t droppedPictureCount() { return g_droppedPictures; }
+void tickPictureClock() { ++g_pictureClock; }
+void touchPicture(SpriteImage& image) { image.lastUse = g_pictureClock; }
+
+std::uint64_t contentHash(const std::string& bytes) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : bytes) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+namespace {
+std::string& bakedDirSetting() {
+  static std::string dir = [] {
+    if (const char* env = std::getenv("CASTLEBRIGHT_PICTURES")) return std::string(env);
+#ifdef CB_BAKED_PICTURE_DIR
+    return std::string(CB_BAKED_PICTURE_DIR);
+#else
+    return std::string();
+#endif
+  }();
+  return dir;
+}
+}  // namespace
+
+const std::string& bakedPictureDir() { return bakedDirSetting(); }
+void setBakedPictureDir(std::string dir) { bakedDirSetting() = std::move(dir); }
+
+std::string bakedPicturePath(const std::string& dir, const SpriteImage& image) {
+  char name[64];
+  std::snprintf(name, sizeof name, "/%016llx-%dx%d.pix", static_cast<unsigned long long>(image.svgHash), image.width,
+                image.height);
+  return dir + name;
+}
+
+// A baked picture: "CBPX", width, height (4 bytes each, little-endian), then runs of pixels:
+// a 2-byte count n (little-endian); n < 0x8000: n literal RGBA pixels follow; else one pixel
+// that repeats n - 0x7FFF times. Flat art is mostly long runs, so the files stay small and read
+// back at memory speed.
+bool writeBakedPicture(const std::string& path, const SpriteImage& image) {
+  const std::size_t n = static_cast<std::size_t>(image.width) * image.height;
+  if (n == 0 || image.rgba.size() != n * 4) return false;
+  std::vector<std::uint8_t> out;
+  auto put32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  auto put16 = [&](std::size_t v) {
+    out.push_back(static_cast<std::uint8_t>(v & 255));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  out.insert(out.end(), {'C', 'B', 'P', 'X'});
+  put32(static_cast<std::uint32_t>(image.width));
+  put32(static_cast<std::uint32_t>(image.height));
+  const std::uint8_t* px = image.rgba.data();
+  auto same = [&](std::size_t a, std::size_t b) { return std::memcmp(px + a * 4, px + b * 4, 4) == 0; };
+  std::size_t i = 0;
+  while (i < n) {
+    std::size_t run = 1;
+    while (i + run < n && run < 0x8000 && same(i, i + run)) ++run;
+    if (run >= 3) {
+      put16(run + 0x7FFF);
+      out.insert(out.end(), px + i * 4, px + i * 4 + 4);
+      i += run;
+      continue;
+    }
+    // Literals up to the next run of three.
+    std::size_t lit = 0;
+    while (i + lit < n && lit < 0x7FFF &&
+           !(i + lit + 2 < n && same(i + lit, i + lit + 1) && same(i + lit, i + lit + 2)))
+      ++lit;
+    put16(lit);
+    out.insert(out.end(), px + i * 4, px + (i + lit) * 4);
+    i += lit;
+  }
+  const std::string tmp = path + ".tmp";
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return false;
+  const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+  if (std::fclose(f) != 0 || !written) {
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return std::rename(tmp.c_str(), path.c_str()) == 0;
+}
+
+bool readBakedPicture(const std::string& path, int width, int height, std::vector<std::uint8_t>& rgba) {
+  std::string data;
+  {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    const bool sized = std::fseek(f, 0, SEEK_END) == 0;
+    const long size = sized ? std::ftell(f) : -1;
+    std::rewind(f);
+    if (size > 0) {
+      data.resize(static_cast<std::size_t>(size));
+      if (std::fread(data.data(), 1, data.size(), f) != data.size()) data.clear();
+    }
+    std::fclose(f);
+  }
+  if (data.size() < 12 || data.compare(0, 4, "CBPX") != 0) return false;
+  auto get32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= std::uint32_t(static_cast<std::uint8_t>(data[at + i])) << (8 * i);
+    return v;
+  };
+  if (get32(4) != static_cast<std::uint32_t>(width) || get32(8) != static_cast<std::uint32_t>(height)) return false;
+  const std::size_t n = static_cast<std::size_t>(width) * height;
+  std::vector<std::uint8_t> out(n * 4);
+  std::size_t at = 12, i = 0;
+  while (i < n) {
+    if (at + 2 > data.size()) return false;
+    std::size_t count = static_cast<std::uint8_t>(data[at]) | (std::size_t(static_cast<std::uint8_t>(data[at + 1])) << 8);
+    at += 2;
+    if (count >= 0x8000) {
+      count -= 0x7FFF;
+      if (at + 4 > data.size() || i + count > n) return false;
+      for (std::size_t k = 0; k < count; ++k) std::memcpy(&out[(i + k) * 4], &data[at], 4);
+      at += 4;
+    } else {
+      if (count == 0 || at + count * 4 > data.size() || i + count > n) return false;
+      std::memcpy(&out[i * 4], &data[at], count * 4);
+      at += count * 4;
+    }
+    i += count;
+  }
+  if (at != data.size()) return false;
+  rgba = std::move(out);
+  return true;
 }
 
 }  // namespace render_detail
@@ -82,8 +287,22 @@ std::shared_ptr<SpriteImage> checkerImage() {
   return img;
 }
 
+// The largest world size a picture may take (units; a 1280x720 screen is 12.8 x 7.2) and the
+// farthest a pivot may lie outside its picture: beyond these a number is a mistake, not art.
+constexpr float kMaxWorldSide = 1000.0f;
+constexpr float kMaxPivot = 100.0f;
+
+bool usableSize(Vec2 size) {
+  return std::isfinite(size.x) && std::isfinite(size.y) && size.x > 0 && size.y > 0 && size.x <= kMaxWorldSide &&
+         size.y <= kMaxWorldSide;
+}
+bool usablePivot(Vec2 pivot) {
+  return std::isfinite(pivot.x) && std::isfinite(pivot.y) && std::fabs(pivot.x) <= kMaxPivot &&
+         std::fabs(pivot.y) <= kMaxPivot;
+}
+
 // Reads a length attribute ("120", "120px", "120.5") of the <svg> element; 0 when absent or in
-// units we cannot take as pixels (percentages).
+// units we cannot take as pixels (percentages); NaN when it is not a finite number.
 float svgLength(const std::string& tag, const char* attr) {
   std::string key = std::string(" ") + attr + "=";
   std::size_t at = tag.find(key);
@@ -96,13 +315,15 @@ float svgLength(const std::string& tag, const char* attr) {
   std::string v = tag.substr(at + 1, end - at - 1);
   char* rest = nullptr;
   float f = std::strtof(v.c_str(), &rest);
+  if (!std::isfinite(f)) return std::numeric_limits<float>::quiet_NaN();
   std::string unit = rest ? std::string(rest) : std::string();
   if (unit.empty() || unit == "px") return f;
   if (unit == "pt") return f * 4.0f / 3.0f;
   return 0;
 }
 
-// The SVG's size in pixels from its width/height, else its viewBox; false if neither is usable.
+// The SVG's size in pixels from its width/height, else its viewBox; false if neither is usable
+// (a size that is not a finite number, or larger than any picture may be, is not).
 bool svgPixelSize(const std::string& svg, Vec2& out) {
   std::size_t open = svg.find("<svg");
   if (open == std::string::npos) return false;
@@ -111,10 +332,11 @@ bool svgPixelSize(const std::string& svg, Vec2& out) {
   std::string tag = svg.substr(open, close - open);
   for (char& c : tag)
     if (c == '\n' || c == '\t' || c == '\r') c = ' ';
-  float w = svgLength(tag, "width"), h = svgLength(tag, "height");
+  const float w = svgLength(tag, "width"), h = svgLength(tag, "height");
+  if (std::isnan(w) || std::isnan(h)) return false;
   if (w > 0 && h > 0) {
     out = {w, h};
-    return true;
+    return usableSize(out / 100.0f);
   }
   std::size_t vb = tag.find("viewBox=");
   if (vb == std::string::npos) return false;
@@ -127,16 +349,18 @@ bool svgPixelSize(const std::string& svg, Vec2& out) {
     if (rest == p) return false;
     p = rest;
   }
-  if (v[2] <= 0 || v[3] <= 0) return false;
+  if (!(v[2] > 0) || !(v[3] > 0)) return false;
   out = {v[2], v[3]};
-  return true;
+  return usableSize(out / 100.0f);
 }
 
-// Applies <name>.sprite.json beside the picture, if there is one.
+// Applies <name>.sprite.json beside the picture, if there is one. A size or pivot that is not a
+// pair of sensible numbers is refused whole (the picture keeps its own).
 void applySidecar(const std::string& base, Sprite& s) {
   std::string text;
   if (!render_detail::readFile(base + ".sprite.json", text)) return;
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false, true);
+  Vec2 size = s.size, pivot = s.pivot;
   auto pair = [&](const char* key, Vec2& out) {
     if (!j.is_object() || !j.contains(key)) return true;
     const auto& v = j[key];
@@ -144,15 +368,100 @@ void applySidecar(const std::string& base, Sprite& s) {
     out = {v[0].get<float>(), v[1].get<float>()};
     return true;
   };
-  if (j.is_discarded() || !pair("size", s.size) || !pair("pivot", s.pivot))
+  if (j.is_discarded() || !pair("size", size) || !pair("pivot", pivot)) {
     log::error("render: sprite settings '" + base + ".sprite.json' are not {\"size\": [w, h], \"pivot\": [x, y]}; ignored");
+    return;
+  }
+  if (!usableSize(size) || !usablePivot(pivot)) {
+    log::error("render: sprite settings '" + base + ".sprite.json' have a size or pivot out of range (size 0 to " +
+               std::to_string(static_cast<int>(kMaxWorldSide)) + " units, pivot within " +
+               std::to_string(static_cast<int>(kMaxPivot)) + "); ignored");
+    return;
+  }
+  s.size = size;
+  s.pivot = pivot;
 }
+
+// The width and height a PNG declares in its header, read before anything is decoded; false
+// when the bytes do not start like a PNG.
+bool pngDeclaredSize(std::span<const std::uint8_t> bytes, std::uint32_t& w, std::uint32_t& h) {
+  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+    return false;
+  auto be32 = [&](std::size_t at) {
+    return (std::uint32_t(bytes[at]) << 24) | (std::uint32_t(bytes[at + 1]) << 16) | (std::uint32_t(bytes[at + 2]) << 8) |
+           bytes[at + 3];
+  };
+  w = be32(16);
+  h = be32(20);
+  return true;
+}
+
+}  // namespace
+
+namespace render_detail {
+
+std::string pictureTooLarge(std::span<const std::uint8_t> encoded) {
+  std::uint32_t w = 0, h = 0;
+  if (!pngDeclaredSize(encoded, w, h)) return {};
+  if (w == 0 || h == 0 || w > static_cast<std::uint32_t>(kMaxPictureSide) || h > static_cast<std::uint32_t>(kMaxPictureSide))
+    return "declares " + std::to_string(w) + "x" + std::to_string(h) + " pixels (at most " +
+           std::to_string(kMaxPictureSide) + " a side)";
+  return {};
+}
+
+PixelImage decodePicture(std::span<const std::uint8_t> encoded, std::string& why) {
+  why = pictureTooLarge(encoded);
+  if (!why.empty()) return {};
+  SDL_Surface* surf = nullptr;
+  if (!encoded.empty()) {
+    SDL_RWops* rw = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
+    if (rw) surf = IMG_Load_RW(rw, 1);
+  }
+  PixelImage pix = surfaceToImage(surf);
+  if (surf) SDL_FreeSurface(surf);
+  if (pix.empty()) {
+    why = std::string("is not a readable PNG or JPEG (") + IMG_GetError() + ")";
+    return {};
+  }
+  if (pix.width > kMaxPictureSide || pix.height > kMaxPictureSide) {  // a JPEG, whose header we do not read
+    why = "is " + std::to_string(pix.width) + "x" + std::to_string(pix.height) + " pixels (at most " +
+          std::to_string(kMaxPictureSide) + " a side)";
+    return {};
+  }
+  return pix;
+}
+
+namespace {
+// Drops the pixels of the least recently drawn SVG pictures that nothing but the name cache
+// holds, until picture memory is within its bound again (or nothing more can go). `keep` is the
+// picture just made, which is about to be drawn.
+void trimPictureMemory(const SpriteImage* keep) {
+  if (g_residentBytes <= g_pictureLimit) return;
+  std::vector<SpriteImage*> idle;
+  for (auto& [key, sprite] : cache()) {
+    SpriteImage* img = sprite->image.get();
+    if (!img || img == keep || !img->vector() || !img->resident()) continue;
+    // Held by a live sprite renderer, image, list or a copy of the sprite: in use, never dropped.
+    if (sprite.use_count() > 1 || sprite->image.use_count() > 1) continue;
+    idle.push_back(img);
+  }
+  std::sort(idle.begin(), idle.end(), [](SpriteImage* a, SpriteImage* b) { return a->lastUse < b->lastUse; });
+  for (SpriteImage* img : idle) {
+    if (g_residentBytes <= g_pictureLimit) break;
+    img->dropPixels();
+  }
+}
+}  // namespace
+
+}  // namespace render_detail
+
+namespace {
 
 SpriteRef loadUncached(const std::string& artDir, const std::string& name) {
   const std::string base = artDir + "/" + name;
   std::string data;
   if (render_detail::readFile(base + ".svg", data)) {
-    auto img = std::make_shared<SpriteImage>();
     Vec2 px;
     if (!svgPixelSize(data, px)) {
       log::error("render: sprite '" + base + ".svg' has no usable width/height or viewBox (showing a placeholder)");
@@ -162,22 +471,22 @@ SpriteRef loadUncached(const std::string& artDir, const std::string& name) {
     s->name = name;
     s->size = px / 100.0f;
     applySidecar(base, *s);
+    // Nothing is rasterised yet: the pixels are made when the picture is first drawn.
+    auto img = std::make_shared<SpriteImage>();
+    img->svgHash = render_detail::contentHash(data);
     img->svg = std::move(data);
+    img->source = base + ".svg";
     img->worldSize = s->size;
-    if (!img->rasterise(spriteRasterScale())) {
-      log::error("render: sprite '" + base + ".svg' could not be rasterised: " + IMG_GetError() +
-                 " (showing a placeholder)");
-      return placeholderSprite(name);
-    }
+    img->refresh();
     s->image = std::move(img);
     return s;
   }
-  if (std::filesystem::exists(base + ".png")) {
-    SDL_Surface* surf = IMG_Load((base + ".png").c_str());
-    PixelImage pix = render_detail::surfaceToImage(surf);
-    if (surf) SDL_FreeSurface(surf);
+  if (render_detail::readFile(base + ".png", data)) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
+    std::string why;
+    PixelImage pix = render_detail::decodePicture({bytes, data.size()}, why);
     if (pix.empty()) {
-      log::error("render: sprite '" + base + ".png' could not be read: " + IMG_GetError() + " (showing a placeholder)");
+      log::error("render: sprite '" + base + ".png' " + why + " (showing a placeholder)");
       return placeholderSprite(name);
     }
     auto s = std::make_shared<Sprite>();
@@ -215,6 +524,8 @@ int Sprite::pixelHeight() const {
   return image->height;
 }
 
+bool Sprite::rasterised() const { return image && image->resident(); }
+
 SpriteRef loadSprite(std::string_view name) { return loadSpriteFrom(artDirOfCurrentEngine(), name); }
 
 SpriteRef loadSpriteFrom(const std::string& artDir, std::string_view name) {
@@ -228,7 +539,18 @@ SpriteRef loadSpriteFrom(const std::string& artDir, std::string_view name) {
   return s;
 }
 
-void unloadAllSprites() { cache().clear(); }
+void unloadAllSprites() {
+  for (auto& [key, sprite] : cache())
+    if (sprite->image && sprite.use_count() == 1 && sprite->image.use_count() == 1) sprite->image->dropPixels();
+  cache().clear();
+}
+
+void setPictureMemoryLimit(std::size_t bytes) {
+  render_detail::g_pictureLimit = bytes;
+  render_detail::trimPictureMemory(nullptr);
+}
+std::size_t pictureMemoryLimit() { return render_detail::g_pictureLimit; }
+std::size_t pictureMemoryInUse() { return render_detail::g_residentBytes; }
 
 SpriteRef placeholderSprite(std::string name) {
   static const std::shared_ptr<SpriteImage> checker = checkerImage();
@@ -241,16 +563,11 @@ SpriteRef placeholderSprite(std::string name) {
 }
 
 SpriteRef spriteFromImage(std::string name, std::span<const std::uint8_t> encoded) {
-  SDL_Surface* surf = nullptr;
-  if (!encoded.empty()) {
-    SDL_RWops* rw = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
-    if (rw) surf = IMG_Load_RW(rw, 1);
-  }
-  PixelImage pix = render_detail::surfaceToImage(surf);
-  if (surf) SDL_FreeSurface(surf);
+  std::string why;
+  PixelImage pix = render_detail::decodePicture(encoded, why);
   if (pix.empty()) {
-    log::error("render: picture '" + name + "' (" + std::to_string(encoded.size()) +
-               " bytes) is not a readable PNG or JPEG (showing a placeholder)");
+    log::error("render: picture '" + name + "' (" + std::to_string(encoded.size()) + " bytes) " + why +
+               " (showing a placeholder)");
     return placeholderSprite(std::move(name));
   }
   return spriteFromPixels(std::move(name), pix.width, pix.height, pix.rgba);
@@ -258,10 +575,16 @@ SpriteRef spriteFromImage(std::string name, std::span<const std::uint8_t> encode
 
 SpriteRef spriteFromPixels(std::string name, int width, int height, std::span<const std::uint8_t> rgba,
                            Vec2 worldSize) {
-  if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * height * 4) {
+  if (width <= 0 || height <= 0 || width > render_detail::kMaxPictureSide || height > render_detail::kMaxPictureSide ||
+      rgba.size() < static_cast<std::size_t>(width) * height * 4) {
     log::error("render: picture '" + name + "' has " + std::to_string(rgba.size()) + " bytes for " +
                std::to_string(width) + "x" + std::to_string(height) + " pixels (showing a placeholder)");
     return placeholderSprite(std::move(name));
+  }
+  if (!std::isfinite(worldSize.x) || !std::isfinite(worldSize.y) || worldSize.x > kMaxWorldSide ||
+      worldSize.y > kMaxWorldSide) {
+    log::error("render: picture '" + name + "' asks for a world size out of range (showing it at 100 px a unit)");
+    worldSize = {};
   }
   auto img = std::make_shared<SpriteImage>();
   img->width = width;

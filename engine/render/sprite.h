@@ -3,16 +3,24 @@
 // immutable to it) and compares them by name. The pixels live in memory, so sprites work without
 // a window; whichever renderer draws a sprite makes its own texture from them.
 //
-// Loading: loadSprite("Broom") reads <contentDir>/art/Broom.svg (else .png). An SVG is rasterised
-// at the pixel size the screen needs (world size * 100 px * the window's scale, see
-// setSpriteRasterScale) and re-rasterised when that scale changes; a PNG keeps its pixels.
-// Loaded sprites are cached by name: loading the same name twice gives the same SpriteRef.
-// A missing or unreadable file gives a placeholder (a magenta/white checker, 1x1 unit, with the
-// requested name) and logs one line; loadSprite never returns null.
+// Loading: loadSprite("Broom") reads <contentDir>/art/Broom.svg (else .png). An SVG's pixels are
+// made lazily, when it is first drawn or its pixels are needed, at the pixel size the screen
+// needs (world size * 100 px * the window's scale, see setSpriteRasterScale), and made again
+// when that scale changes: a scene that is loaded but never drawn rasterises nothing. Pictures
+// baked at build time for the 1280x720 design size (keyed by the SVG's bytes and the pixel
+// size) are read instead of rasterised; see bakedPictureDir in sprite_image.h. A PNG keeps its
+// pixels. Loaded sprites are cached by name: loading the same name twice gives the same
+// SpriteRef. A missing or unreadable file gives a placeholder (a magenta/white checker, 1x1
+// unit, with the requested name) and logs one line; loadSprite never returns null. An SVG that
+// only fails when it is rasterised logs its line then and draws as the checker.
 //
 // World size: 100 px = 1 unit. An SVG's size comes from its width/height attributes (or viewBox);
 // a sidecar <name>.sprite.json next to the picture may set {"size": [w, h], "pivot": [x, y]}
 // (world units; pivot in 0..1 of the picture, (0,0) bottom-left). A PNG is 100 px per unit.
+// Limits: no picture is over 4096 px a side (a PNG's header is checked before it is decoded), a
+// world size is within (0, 1000] units and a pivot within 100 of the picture; anything else is
+// refused with one log line (the file's placeholder, or the sidecar ignored).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -40,6 +48,9 @@ struct Sprite {
   // Pixel size of the picture as it stands now (after any re-rasterisation); 0 when empty.
   int pixelWidth() const;
   int pixelHeight() const;
+  // True once the picture's pixels are made (an SVG is rasterised when it is first drawn or its
+  // pixels are asked for; the sizes above never need that).
+  bool rasterised() const;
   // The same at the design resolution: size * 100 (what a UI image's "native size" is).
   Vec2 designPixelSize() const { return size * 100.0f; }
 
@@ -56,6 +67,13 @@ SpriteRef loadSprite(std::string_view name);
 SpriteRef loadSpriteFrom(const std::string& artDir, std::string_view name);
 // Drops every cached sprite (held SpriteRefs stay valid). Tests call this between cases.
 void unloadAllSprites();
+
+// Picture memory: SVG pictures' pixels are bounded to `bytes` (40 MB by default). Past it the
+// least recently drawn pictures that no live sprite holds drop their pixels, to be made again
+// (from the baked folder or by rasterising) when next drawn; pictures in use are never dropped.
+void setPictureMemoryLimit(std::size_t bytes);
+std::size_t pictureMemoryLimit();
+std::size_t pictureMemoryInUse();  // bytes of SVG pixels made and not dropped
 
 // A sprite from an encoded PNG or JPEG handed over at run time (a downloaded picture); 100 px =
 // 1 unit. Broken data gives the placeholder and one log line. Not cached by name.

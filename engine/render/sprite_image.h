@@ -1,7 +1,11 @@
 #pragma once
-// Internal to engine/render: the pixels behind a sprite and where they came from, so an SVG can
-// be rasterised again when the window's scale changes. Renderers key their textures on `serial`
-// and re-upload when `generation` changes.
+// Internal to engine/render: the pixels behind a sprite and where they came from. An SVG's
+// pixels are made on first use (a draw or a pixel query), at the size the window's scale asks
+// for, from the baked picture folder when it holds that picture at that size, else by
+// rasterising; they may be dropped again while nothing holds the sprite (the picture memory is
+// bounded: see sprite.cpp) and are made again when next drawn. Renderers key their textures on
+// `serial` and re-upload when `generation` changes.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,21 +16,62 @@ namespace engine::render_detail {
 
 struct SpriteImage {
   SpriteImage();
+  ~SpriteImage();
+  SpriteImage(const SpriteImage&) = delete;
+  SpriteImage& operator=(const SpriteImage&) = delete;
   const std::uint64_t serial;     // unique for the process
-  std::uint64_t generation = 1;   // bumped whenever the pixels change
-  int width = 0;
+  std::uint64_t generation = 1;   // bumped whenever the pixels change or are dropped
+  int width = 0;                  // known before the pixels are made (from the SVG's declared size)
   int height = 0;
-  std::vector<std::uint8_t> rgba;  // straight alpha, row 0 at the top
+  std::vector<std::uint8_t> rgba;  // straight alpha, row 0 at the top; empty until made
 
-  // Vector source: kept so the picture can be rasterised again at another scale.
+  // Vector source: kept so the picture can be rasterised again at another scale or after its
+  // pixels were dropped.
   std::string svg;
-  Vec2 worldSize{};        // world units the SVG covers
-  float rasterScale = 0;   // the spriteRasterScale() the pixels were made at
+  std::uint64_t svgHash = 0;   // of the file's bytes: with the pixel size, the baked picture's key
+  std::string source;          // the file, for log lines
+  Vec2 worldSize{};            // world units the SVG covers
+  float rasterScale = 0;       // the spriteRasterScale() `width` and `height` are for
+  bool failed = false;         // the SVG could not be rasterised: the checker stands in
+  std::uint64_t lastUse = 0;   // picture-memory clock at its last draw, for least-recently-used
 
-  // Re-rasterises an SVG whose scale is stale. Cheap when nothing changed.
+  // Follows a changed window scale: the new pixel size, the old pixels dropped. Makes nothing.
   void refresh();
-  // Rasterises `svg` at worldSize * 100 * scale pixels; false (pixels kept) on failure.
-  bool rasterise(float scale);
+  // Makes the pixels if they are not there (see above). False when there are none to be had.
+  bool ensurePixels();
+  // Drops the pixels of an SVG picture (they can be made again); false for other pictures.
+  bool dropPixels();
+  bool resident() const { return !rgba.empty(); }
+  bool vector() const { return !svg.empty(); }
 };
+
+// Pixel size of `worldUnits` at `scale` (100 px per unit), clamped to 1..kMaxPictureSide.
+int rasterPixels(float worldUnits, float scale);
+// The largest side any picture may have, SVG or PNG, in pixels.
+inline constexpr int kMaxPictureSide = 4096;
+
+// The baked picture folder (pictures rasterised at build time, see bake_pictures.cpp); empty for
+// none. Defaults to $CASTLEBRIGHT_PICTURES, else the build's folder.
+const std::string& bakedPictureDir();
+void setBakedPictureDir(std::string dir);
+// The baked file that holds `image` at its current pixel size.
+std::string bakedPicturePath(const std::string& dir, const SpriteImage& image);
+// Writes the image's pixels as a baked picture (run-length encoded); false on failure.
+bool writeBakedPicture(const std::string& path, const SpriteImage& image);
+// Reads a baked picture of exactly width x height into `rgba`; false when absent or damaged.
+bool readBakedPicture(const std::string& path, int width, int height, std::vector<std::uint8_t>& rgba);
+
+// 64-bit FNV-1a of some bytes.
+std::uint64_t contentHash(const std::string& bytes);
+
+// Picture memory: bytes of pixels made for SVG pictures that are resident now, and the bound
+// (least recently drawn pictures that no sprite outside the name cache holds are dropped first).
+std::size_t residentPictureBytes();
+// Pictures whose pixels were dropped so far (texture caches let their copies go when it moves).
+std::uint64_t droppedPictureCount();
+// Advances the picture-memory clock (once per rendered frame).
+void tickPictureClock();
+// Marks the image as drawn now.
+void touchPicture(SpriteImage& image);
 
 }  // namespace engine::render_detail

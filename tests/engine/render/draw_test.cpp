@@ -237,11 +237,34 @@ TEST_F(RenderFixture, SpritesSharingAnAtlasPageDrawInOneCall) {
 
 // The compositor must give the picture SDL's own drawing gives, for every kind of quad. (Scaled
 // pictures are left out: SDL's software triangles stretch them by a pixel or two.)
+// The left half of a picture, pixel for pixel: a quad that shows part of its picture.
+class HalfQuad : public Drawable {
+ public:
+  HalfQuad(ObjectId owner, SpriteRef picture, Vec2 at) : owner_(owner), picture_(std::move(picture)), at_(at) {}
+  ObjectId drawableObject() const override { return owner_; }
+  void draw(DrawList& list) override {
+    const Vec2 c[4] = {at_, at_ + Vec2{0.5f, 0}, at_ + Vec2{0.5f, 1}, at_ + Vec2{0, 1}};
+    list.addQuad(picture_, c, Color::white(), {}, {0, 0}, {0.5f, 1});
+  }
+
+ private:
+  ObjectId owner_;
+  SpriteRef picture_;
+  Vec2 at_;
+};
+
 TEST_F(RenderFixture, SoftwareCompositorMatchesSdlDrawing) {
   cam->background = {0.2f, 0.3f, 0.4f, 1};
   SpriteRef star = loadSpriteFrom(std::string(CB_CONTENT_DIR) + "/art", "Star");
   spriteObject("Plain", star, {-4, 2, 0});
   spriteObject("Tinted", star, {-2, 2, 0}).get<SpriteRenderer>()->color = {1, 0.5f, 0.2f, 0.6f};
+  // Upright but resampled: shrunk and tinted as a pulsing hint circle, grown and mirrored.
+  SceneObject pulse = spriteObject("Pulse", star, {2, 2, 0});
+  pulse.setLocalScale({0.91f, 0.91f, 1});
+  pulse.get<SpriteRenderer>()->color = {1, 1, 1, 0.7f};
+  spriteObject("Grown", halves(), {4.5f, 2, 0}).setLocalScale({-1.3f, 1.3f, 1});
+  HalfQuad half(e.createObject("Half").id(), halves(), {4, -2});
+  e.system<RenderSystem>()->addDrawable(&half);
   spriteObject("Flipped", halves(), {0, 2, 0}).setLocalScale({-1, 1, 1});
   SceneObject turned = spriteObject("Turned", halves(), {-2, -1, 0});
   turned.setRotationDegrees({0, 0, 30});
@@ -269,6 +292,10 @@ TEST_F(RenderFixture, SoftwareCompositorMatchesSdlDrawing) {
     }
   EXPECT_GT(painted, 50000u);
   EXPECT_LT(off, 100u) << off << " pixels differ";
+  // The half quad shows red only, and nothing of its picture beyond its own half unit.
+  EXPECT_TRUE(near(fast.atScreen(640 + 425, 360 - 150), kRed));
+  EXPECT_TRUE(near(fast.atScreen(640 + 475, 360 - 150), cam->background));
+  e.system<RenderSystem>()->removeDrawable(&half);
 }
 
 TEST_F(RenderFixture, MeshDrawsColouredTrianglesAndSkipsBadIndices) {

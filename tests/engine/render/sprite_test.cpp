@@ -101,6 +101,81 @@ TEST_F(Sprites, BrokenFilesArePlaceholdersWithOneLineEach) {
   EXPECT_EQ(log::count() - before, 2u);
 }
 
+// A PNG header claiming width x height, with an IDAT of junk after it: 69 bytes.
+std::string pngClaiming(std::uint32_t width, std::uint32_t height) {
+  std::string b("\x89PNG\r\n\x1a\n", 8);
+  auto be32 = [&](std::uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<char>((v >> s) & 255));
+  };
+  be32(13);
+  b += "IHDR";
+  be32(width);
+  be32(height);
+  b += std::string("\x08\x06\x00\x00\x00", 5);
+  be32(0);  // crc (never reached)
+  be32(12);
+  b += "IDAT";
+  b += std::string(28, 'x');
+  return b;
+}
+
+TEST_F(Sprites, PicturesTooLargeOrOutOfRangeAreRefusedWithOneLineBeforeDecoding) {
+  TempDir dir;
+  const std::string huge = pngClaiming(100000, 100000);
+  ASSERT_EQ(huge.size(), 69u);
+  dir.write("Huge.png", huge);
+  dir.write("Wide.png", pngClaiming(4097, 1));
+  const std::string box = "<rect width=\"5\" height=\"5\"/></svg>";
+  const std::string open = "<svg xmlns=\"http://www.w3.org/2000/svg\" ";
+  dir.write("Inf.svg", open + "width=\"inf\" height=\"10\">" + box);
+  dir.write("NanBox.svg", open + "viewBox=\"0 0 nan 10\">" + box);
+  dir.write("Vast.svg", open + "width=\"1e30\" height=\"10\">" + box);
+  struct Case {
+    const char* name;
+    const char* logged;  // in the one line
+  };
+  for (const Case& c : {Case{"Huge", "100000x100000"}, Case{"Wide", "4097x1"}, Case{"Inf", "Inf.svg"},
+                        Case{"NanBox", "NanBox.svg"}, Case{"Vast", "Vast.svg"}}) {
+    std::size_t before = log::count();
+    SpriteRef s = loadSpriteFrom(dir.str(), c.name);
+    EXPECT_TRUE(s->placeholder) << c.name;
+    auto lines = log::since(before);
+    ASSERT_EQ(lines.size(), 1u) << c.name;
+    EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+  }
+  // The same limit for downloaded pictures and for reading a PNG file.
+  std::size_t before = log::count();
+  EXPECT_TRUE(spriteFromImage("promo", {reinterpret_cast<const std::uint8_t*>(huge.data()), huge.size()})->placeholder);
+  EXPECT_TRUE(loadPng((dir.path / "Huge.png").string()).empty());
+  EXPECT_EQ(log::count() - before, 2u);
+
+  // Sidecar numbers out of range are refused whole: the picture keeps its own size and pivot.
+  dir.write("Flag.svg", open + "width=\"200\" height=\"100\">" + box);
+  for (const char* sidecar : {R"({"size": [1e30, 1]})", R"({"pivot": [0.5, 1e30]})", R"({"size": [0, 1]})",
+                              R"({"size": [-2, 1]})", R"({"pivot": [NaN, 0]})"}) {
+    dir.write("Flag.sprite.json", sidecar);
+    unloadAllSprites();
+    std::size_t at = log::count();
+    SpriteRef s = loadSpriteFrom(dir.str(), "Flag");
+    EXPECT_EQ(log::count() - at, 1u) << sidecar;
+    EXPECT_FLOAT_EQ(s->size.x, 2) << sidecar;
+    EXPECT_FLOAT_EQ(s->pivot.y, 0.5f) << sidecar;
+  }
+}
+
+TEST_F(Sprites, QuadsThrownToInfinityOrNaNAreLeftOutAndTheRestDraws) {
+  SceneObject far = spriteObject("Far", solid("R", kRed), {0, 0, 0}, 0, 1);
+  far.setLocalScale({1e30f, 1e30f, 1});
+  spriteObject("NaN", solid("R2", kRed), {std::nanf(""), 0, 0}, 0, 1);
+  SceneObject rotated = spriteObject("Rot", solid("R3", kRed), {0, 0, 0}, 0, 1);
+  rotated.setRotationDegrees({0, 0, 30});
+  rotated.setLocalScale({1e20f, 1, 1});
+  spriteObject("Green", solid("G", kGreen), {3, 0, 0});
+  PixelImage img = frame();
+  EXPECT_TRUE(near(img.atScreen(940, 360), kGreen));
+  EXPECT_TRUE(near(img.atScreen(640, 360), Color::black()));
+}
+
 TEST_F(Sprites, SidecarSetsSizeAndPivotAndViewBoxGivesTheSize) {
   TempDir dir;
   dir.write("Flag.svg",
