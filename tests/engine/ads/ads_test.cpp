@@ -60,6 +60,17 @@ class HouseAds : public engine::testing::NetFixture {
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine->step(kFrameSeconds);
   }
+  // An interstitial of the initialised house network, its events recorded.
+  std::shared_ptr<Interstitial> newInterstitial() {
+    network().initialise("app");
+    auto advert = network().createInterstitial("inter-unit");
+    advert->setListener(record());
+    return advert;
+  }
+  static Vec2 closeCentre() {
+    const ScreenRect r = closeButtonRect();
+    return {r.x + r.width / 2, r.y + r.height / 2};
+  }
 
   std::vector<std::string> events;
   std::vector<std::string> opened;
@@ -107,10 +118,7 @@ TEST_F(HouseAds, ABannerLoadsAfterInitialisingAndShowsAcrossTheTopUntilHiddenAnd
 }
 
 TEST_F(HouseAds, AnInterstitialCoversTheScreenAndClosesFromItsButtonOnlyAfterThreeSeconds) {
-  AdNetwork& ads = network();
-  ads.initialise("app");
-  auto advert = ads.createInterstitial("inter-unit");
-  advert->setListener(record());
+  auto advert = newInterstitial();
   advert->show();
   frames(2);
   EXPECT_TRUE(events.empty()) << "nothing to show before a load";
@@ -123,15 +131,15 @@ TEST_F(HouseAds, AnInterstitialCoversTheScreenAndClosesFromItsButtonOnlyAfterThr
   EXPECT_TRUE(advert->isShowing());
   EXPECT_FALSE(advert->isLoaded());
 
-  const Vec2 closeCentre{closeButtonRect().x + closeButtonRect().width / 2, closeButtonRect().y + closeButtonRect().height / 2};
-  const Color beforeButton = pixel(static_cast<int>(closeCentre.x), static_cast<int>(closeCentre.y));
+  const Vec2 button = closeCentre();
+  const Color beforeButton = pixel(static_cast<int>(button.x), static_cast<int>(button.y));
   EXPECT_FALSE(near(pixel(640, 360), kBackground)) << "the advert covers the game";
   EXPECT_FALSE(near(pixel(10, 10), kBackground)) << "to the corners";
-  tap(closeCentre);
+  tap(button);
   EXPECT_TRUE(advert->isShowing()) << "the close button is not there yet";
 
   frames(static_cast<int>(kCloseButtonDelaySeconds * 60));
-  EXPECT_FALSE(near(pixel(static_cast<int>(closeCentre.x), static_cast<int>(closeCentre.y)), beforeButton))
+  EXPECT_FALSE(near(pixel(static_cast<int>(button.x), static_cast<int>(button.y)), beforeButton))
       << "the close button has appeared";
 
   tap({640, 360});
@@ -142,23 +150,19 @@ TEST_F(HouseAds, AnInterstitialCoversTheScreenAndClosesFromItsButtonOnlyAfterThr
   std::weak_ptr<Interstitial> dropped = advert;
   advert.reset();
   EXPECT_FALSE(near(pixel(640, 360), kBackground));
-  tap(closeCentre);
+  tap(button);
   EXPECT_TRUE(near(pixel(640, 360), kBackground)) << "closed";
   EXPECT_TRUE(dropped.expired());
   EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opened", "clicked"}));
 }
 
 TEST_F(HouseAds, AShownInterstitialFiresClosedAndMustBeLoadedAfresh) {
-  AdNetwork& ads = network();
-  ads.initialise("app");
-  auto advert = ads.createInterstitial("inter-unit");
-  advert->setListener(record());
+  auto advert = newInterstitial();
   advert->load();
   ASSERT_TRUE(eventArrives());
   advert->show();
   frames(static_cast<int>(kCloseButtonDelaySeconds * 60) + 1);
-  const ScreenRect close = closeButtonRect();
-  tap({close.x + close.width / 2, close.y + close.height / 2});
+  tap(closeCentre());
   EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opened", "closed"}));
   EXPECT_FALSE(advert->isShowing());
   EXPECT_FALSE(advert->isLoaded()) << "an advert shows once";
