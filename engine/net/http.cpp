@@ -1,5 +1,6 @@
 #include "engine/net/http.h"
 
+#include <SDL.h>
 #include <SDL_image.h>
 #include <curl/curl.h>
 
@@ -370,6 +371,10 @@ struct Net::Worker {
 
   // ---- Picture thread ---------------------------------------------------------------------
   void runPictures() {
+    // SDL keeps its error text per thread; this thread is not SDL's, so it hands that back itself.
+    struct ThreadEnd {
+      ~ThreadEnd() { SDL_TLSCleanup(); }
+    } end;
     for (;;) {
       std::shared_ptr<Job> job;
       {
