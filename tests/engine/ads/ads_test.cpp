@@ -24,6 +24,18 @@ bool near(Color a, Color b) {
   return std::abs(a.r - b.r) < 0.02f && std::abs(a.g - b.g) < 0.02f && std::abs(a.b - b.b) < 0.02f;
 }
 
+// Stands for the game's UI and world under the adverts: takes every press that reaches it.
+struct GameUnderneath : PointerHandler {
+  int presses = 0;
+  int priority() const override { return 500; }
+  bool pointerDown(Vec2) override {
+    ++presses;
+    return true;
+  }
+  void pointerMove(Vec2) override {}
+  void pointerUp(Vec2) override {}
+};
+
 class HouseAds : public engine::testing::NetFixture {
  protected:
   void SetUp() override {
@@ -31,12 +43,14 @@ class HouseAds : public engine::testing::NetFixture {
     if (HasFatalFailure()) return;
     auto cam = engine->createObject("Main Camera").add<Camera>();
     cam->background = kBackground;
+    Input::of(*engine).addHandler(&game);
     net::setLinkOpener([this](const std::string& url) {
       opened.push_back(url);
       return true;
     });
   }
   void TearDown() override {
+    if (engine) Input::of(*engine).removeHandler(&game);
     net::setLinkOpener({});
     NetFixture::TearDown();
   }
@@ -74,6 +88,7 @@ class HouseAds : public engine::testing::NetFixture {
 
   std::vector<std::string> events;
   std::vector<std::string> opened;
+  GameUnderneath game;
 };
 
 TEST_F(HouseAds, ABannerLoadsAfterInitialisingAndShowsAcrossTheTopUntilHiddenAndAgainWithoutANewLoad) {
@@ -105,8 +120,10 @@ TEST_F(HouseAds, ABannerLoadsAfterInitialisingAndShowsAcrossTheTopUntilHiddenAnd
   tap({640, 690});
   EXPECT_EQ(opened, (std::vector<std::string>{"https://store.example/apps/castle-quest"}));
   EXPECT_EQ(events.back(), "clicked");
+  EXPECT_EQ(game.presses, 0);
   tap({640, 300});
   EXPECT_EQ(opened.size(), 1u) << "a press below the banner is not the banner's";
+  EXPECT_EQ(game.presses, 1) << "it reaches the game";
 
   // The next load takes the list's next banner; a dropped banner leaves the screen.
   banner->load();
@@ -152,6 +169,9 @@ TEST_F(HouseAds, AnInterstitialCoversTheScreenAndClosesFromItsButtonOnlyAfterThr
   EXPECT_FALSE(near(pixel(640, 360), kBackground));
   tap(button);
   EXPECT_TRUE(near(pixel(640, 360), kBackground)) << "closed";
+  EXPECT_EQ(game.presses, 0) << "while it showed, no press reached the game";
+  tap({640, 360});
+  EXPECT_EQ(game.presses, 1);
   EXPECT_TRUE(dropped.expired());
   EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opened", "clicked"}));
 }
