@@ -81,6 +81,11 @@ TEST_F(Downloads, ATimedSequenceWaitingForAFeedResumesWhenItHasArrived) {
 }
 
 TEST_F(Downloads, AnAbsoluteAddressAndARedirectWithinHttpsAreFollowed) {
+  // A host given without its closing slash, and a path with a leading one, still meet.
+  std::string host = server->base();
+  host.pop_back();
+  net()->configure({.contentHost = host, .caFile = server->caFile()});
+  EXPECT_EQ(net::resolveUrl("/house-ads.json"), server->base() + "house-ads.json");
   auto direct = net::downloadText(server->base() + "house-ads.json");
   auto moved = net::downloadText("redirect/house-ads.json");
   ASSERT_TRUE(arrive(direct));
