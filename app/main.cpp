@@ -1,6 +1,8 @@
 // castlebright: the game. In a window by default; --headless runs the same loop on SDL's dummy
 // drivers, for scripts (--script), screenshots (--screenshot) and machines without a display.
-// Exit codes: 0 done, 1 the game could not start, 2 a bad command line or script.
+// Exit codes: 0 done, 1 the game could not start, 2 a bad command line or script, 128 + the
+// signal's number after SIGINT (130) or SIGTERM (143), which stop the game before its next frame
+// with the store written.
 #include <signal.h>
 
 #include <charconv>
@@ -45,8 +47,10 @@ constexpr const char* kUsage =
     "  --at SECONDS\n"
     "  --help                  this text\n";
 
-volatile sig_atomic_t g_stop = 0;
-void onSignal(int) { g_stop = 1; }
+volatile sig_atomic_t g_stop = 0;  // the signal that asked us to stop, or 0
+void onSignal(int sig) { g_stop = sig; }
+// main's result once the game has stopped: 128 + the signal when one stopped it.
+int stopCode(int code) { return g_stop ? 128 + g_stop : code; }
 
 // Without SA_RESTART, so a blocking read returns and the loop sees the request.
 void installSignalHandlers() {
@@ -118,7 +122,8 @@ std::optional<std::string> parse(int argc, char** argv, CommandLine& cl) {
       auto v = value();
       if (!v) return missing();
       auto seconds = engine::parseNumber(*v);
-      if (!seconds || *seconds < 0) return "--at needs a number of seconds, not '" + *v + "'";
+      if (!seconds || *seconds < 0 || *seconds > 86400)
+        return "--at needs a number of seconds from 0 to 86400, not '" + engine::shown(*v) + "'";
       cl.at = *seconds;
     } else if (arg == "--content-host" || arg == "--ca-file" || arg == "--ads") {
       auto v = value();
@@ -205,6 +210,8 @@ int main(int argc, char** argv) {
       window.present();
     });
   installSignalHandlers();
+  // A signal stops whatever runs frames (a script's advance, the frames before a screenshot).
+  session.setStopCheck([] { return g_stop != 0; });
 
   if (!session.load(cl.scene)) return fail(1, "the scene '" + cl.scene + "' could not be loaded");
 
@@ -213,11 +220,12 @@ int main(int argc, char** argv) {
     hooks.stopRequested = [] { return g_stop != 0; };
     hooks.screenshot = [&window](const std::string& png) { return window.screenshot(png); };
     engine::ScriptRunner runner(session, std::cout, std::cerr, hooks);
-    return runner.runFile(*cl.script);
+    return stopCode(runner.runFile(*cl.script));
   }
 
   if (cl.screenshot) {
     session.frames(std::max(1, engine::Session::framesFor(cl.at.value_or(0))));
+    if (g_stop) return stopCode(0);
     if (!window.screenshot(*cl.screenshot)) return fail(1, "could not write '" + *cl.screenshot + "'");
     return 0;
   }
@@ -232,5 +240,5 @@ int main(int argc, char** argv) {
     window.present();
     if (cl.headless) std::this_thread::sleep_until(next += frame);
   }
-  return 0;
+  return stopCode(0);
 }

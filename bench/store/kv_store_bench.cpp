@@ -1,6 +1,6 @@
-// Cost of a save-data write followed by a read on a file-backed store, with the frame tick
-// every 1000 iterations. The fake clock moves half a second per tick, so every tick really
-// writes its batch: the figure includes the transaction, spread over the writes it carries.
+// Cost of a save-data write followed by a read on a file-backed store, with a flush every 1000
+// iterations: the figure includes the transaction, spread over the writes it carries (the
+// saving thread may commit once a second besides).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -24,7 +24,6 @@ void BM_WriteThenRead(benchmark::State& state) {
   for (int i = 0; i < state.range(0); ++i) keys.push_back("castle.room" + std::to_string(i) + ".gold");
   {
     engine::KvStore store((dir / "bench.db").string());
-    double clock = 0.0;
     std::size_t next = 0;
     int value = 0;
     for (auto _ : state) {
@@ -32,10 +31,7 @@ void BM_WriteThenRead(benchmark::State& state) {
       if (++next == keys.size()) next = 0;
       store.setInt(key, ++value);
       benchmark::DoNotOptimize(store.getInt(key));
-      if (value % 1000 == 0) {
-        clock += 0.5;
-        store.tick(clock);
-      }
+      if (value % 1000 == 0) store.flush();
     }
   }
   fs::remove_all(dir);

@@ -1,5 +1,8 @@
 #include "engine/scene/scene_loader.h"
 
+#include <functional>
+#include <limits>
+
 #include "engine/platform/log.h"
 #include "engine/scene/scene_plan.h"
 #include "engine/scene/scene_reader.h"
@@ -21,6 +24,30 @@ class PreparedJsonScene final : public PreparedScene {
 bool validSceneName(std::string_view name) {
   return !name.empty() && name.front() != '/' && name.find("..") == std::string_view::npos &&
          name.find('\\') == std::string_view::npos;
+}
+
+// A camera's orthographic size divides every screen-to-world conversion: it must be a positive,
+// finite number of world units. Returns the error line for the first camera that breaks this.
+std::string checkCameras(const scene_detail::PlanSet& set) {
+  std::function<std::string(const scene_detail::PlanNode&)> visit = [&](const scene_detail::PlanNode& node) {
+    for (const scene_detail::PlanComponent& c : node.components) {
+      if (c.type->name != "Camera") continue;
+      for (const scene_detail::FieldSource& f : c.fields) {
+        if (f.name != "orthographicSize" || !f.value) continue;
+        const double size = f.value->is_number() ? f.value->get<double>() : 0.0;
+        if (!(size > 0 && size <= std::numeric_limits<float>::max()))
+          return f.site.file + ": " + f.site.pointer + ": expected a positive orthographic size, got " +
+                 f.value->dump().substr(0, 40) + (f.scope ? f.scope->via : std::string());
+      }
+    }
+    for (const auto& child : node.children)
+      if (std::string line = visit(*child); !line.empty()) return line;
+    return std::string();
+  };
+  for (const auto& plan : set.plans)
+    for (const auto& root : plan->roots)
+      if (std::string line = visit(*root); !line.empty()) return line;
+  return {};
 }
 
 }  // namespace
@@ -59,6 +86,7 @@ std::unique_ptr<PreparedScene> prepareSceneFromText(std::string_view jsonText, s
     error = reader.errorLine();
     return nullptr;
   }
+  if (error = checkCameras(reader.result()); !error.empty()) return nullptr;
   return std::make_unique<PreparedJsonScene>(std::move(reader.result()));
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <istream>
 #include <ostream>
 #include <variant>
@@ -33,6 +34,21 @@ struct Word {
   std::string_view text;
   std::size_t offset;  // in the line
 };
+
+// The limits of a line. A day of frames is the longest wait a script may ask for.
+constexpr double kMaxSeconds = 86400;
+constexpr int kMaxFrames = 86400 * 60;
+constexpr double kMaxTimeScale = 100;
+constexpr double kMaxMagnitude = std::numeric_limits<double>::max();
+constexpr std::size_t kMaxMessageBytes = 400;
+
+// A bound as messages print it: plainly when short, else in exponent form.
+std::string bound(double v) {
+  if (std::abs(v) < 1e15) return formatNumber(v);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -73,36 +89,34 @@ class Args {
     if (close == std::string_view::npos) {
       std::string_view open = line_.substr(first.offset);
       while (isSpace(open.back())) open.remove_suffix(1);
-      throw ScriptError{std::string(command()) + ": unterminated quote in '" + std::string(open) + "'"};
+      throw ScriptError{std::string(command()) + ": unterminated quote in '" + shown(open) + "'"};
     }
     const std::size_t end = close + 1;
     if (end < line_.size() && !isSpace(line_[end])) {
       std::size_t stop = end;
       while (stop < line_.size() && !isSpace(line_[stop])) ++stop;
       throw ScriptError{std::string(command()) + ": text after the closing quote in '" +
-                        std::string(line_.substr(first.offset, stop - first.offset)) + "'"};
+                        shown(line_.substr(first.offset, stop - first.offset)) + "'"};
     }
     while (next_ < words_.size() && words_[next_].offset < end) ++next_;
     return line_.substr(first.offset, end - first.offset);
   }
-  double number(const char* what, double min = -INFINITY) {
+  // A finite decimal number from `min` to `max`.
+  double number(const char* what, double min = -kMaxMagnitude, double max = kMaxMagnitude) {
     std::string_view w = word(what);
     auto v = parseNumber(w);
-    if (!v) throw ScriptError{std::string(command()) + ": bad number '" + std::string(w) + "' for " + what};
-    if (*v < min)
-      throw ScriptError{std::string(command()) + ": " + what + " must be at least " + formatNumber(min) + ", not " +
-                        std::string(w)};
+    if (!v) throw ScriptError{std::string(command()) + ": bad number '" + shown(w) + "' for " + what};
+    if (*v < min || *v > max) throw outOfRange(what, min, max, w);
     return *v;
   }
-  int integer(const char* what, int min = INT32_MIN) {
+  int integer(const char* what, int min = INT32_MIN, int max = INT32_MAX) {
     std::string_view w = word(what);
     int v = 0;
     auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (ec == std::errc::result_out_of_range) throw outOfRange(what, min, max, w);
     if (ec != std::errc() || end != w.data() + w.size())
-      throw ScriptError{std::string(command()) + ": bad whole number '" + std::string(w) + "' for " + what};
-    if (v < min)
-      throw ScriptError{std::string(command()) + ": " + what + " must be at least " + std::to_string(min) + ", not " +
-                        std::string(w)};
+      throw ScriptError{std::string(command()) + ": bad whole number '" + shown(w) + "' for " + what};
+    if (v < min || v > max) throw outOfRange(what, min, max, w);
     return v;
   }
   // Everything from the next word to the end of the line or a comment, trimmed.
@@ -123,7 +137,7 @@ class Args {
   }
   void done() const {
     if (!has()) return;
-    std::string message = std::string(command()) + ": unexpected '" + std::string(words_[next_].text) + "'";
+    std::string message = std::string(command()) + ": unexpected '" + shown(words_[next_].text) + "'";
     // Most often a name with a space that was not quoted.
     if (afterBareRef_) message += " (a name with spaces is quoted: \"A B\")";
     throw ScriptError{message};
@@ -131,6 +145,11 @@ class Args {
 
  private:
   bool has() const { return next_ < words_.size() && !isComment(words_[next_].text); }
+  ScriptError outOfRange(const char* what, double min, double max, std::string_view w) const {
+    const double v = parseNumber(w).value_or(w.starts_with('-') ? -kMaxMagnitude : kMaxMagnitude);
+    std::string range = min == -max ? "within +-" + bound(max) : v < min ? "at least " + bound(min) : "at most " + bound(max);
+    return ScriptError{std::string(command()) + ": " + what + " must be " + range + ", not " + shown(w)};
+  }
   std::string_view line_;
   std::vector<Word> words_;
   std::size_t next_ = 1;
@@ -143,7 +162,7 @@ StoreType storeType(std::string_view w) {
   if (w == "int") return StoreType::Int;
   if (w == "float") return StoreType::Float;
   if (w == "text") return StoreType::Text;
-  throw ScriptError{"store: unknown type '" + std::string(w) + "' (expected int, float or text)"};
+  throw ScriptError{"store: unknown type '" + shown(w) + "' (expected int, float or text)"};
 }
 
 Vec2 point(Session& s, std::string_view ref) {
@@ -162,13 +181,13 @@ struct PrintedField {
 PrintedField printedField(std::string_view typeAndField) {
   const std::size_t dot = typeAndField.find('.');
   if (dot == std::string_view::npos || dot == 0 || dot + 1 == typeAndField.size())
-    throw ScriptError{"print field: '" + std::string(typeAndField) + "' is not TYPE.FIELD"};
+    throw ScriptError{"print field: '" + shown(typeAndField) + "' is not TYPE.FIELD"};
   const std::string typeName(typeAndField.substr(0, dot));
   const std::string_view fieldName = typeAndField.substr(dot + 1);
   const TypeInfo* type = Registry::instance().find(typeName);
-  if (!type) throw ScriptError{"print field: no registered type '" + typeName + "'"};
+  if (!type) throw ScriptError{"print field: no registered type '" + shown(typeName) + "'"};
   const FieldInfo* field = type->findField(fieldName);
-  if (!field) throw ScriptError{"print field: " + typeName + " has no field '" + std::string(fieldName) + "'"};
+  if (!field) throw ScriptError{"print field: " + typeName + " has no field '" + shown(fieldName) + "'"};
   if (!field->inspect)
     throw ScriptError{"print field: " + std::string(typeAndField) + " holds a " + field->typeName + ", which cannot be printed"};
   return {typeName, field};
@@ -222,14 +241,33 @@ std::string formatNumber(double value) {
 }
 
 ScriptRunner::ScriptRunner(Session& session, std::ostream& out, std::ostream& err, ScriptHooks hooks)
-    : session_(session), out_(out), err_(err), hooks_(std::move(hooks)), logMark_(session.logStart()) {}
+    : session_(session), out_(out), err_(err), hooks_(std::move(hooks)), logMark_(session.logStart()) {
+  // A stop request ends a long advance, drag or hold before its next frame.
+  session_.setStopCheck(hooks_.stopRequested);
+}
 
 bool ScriptRunner::stopping() const {
   return (hooks_.stopRequested && hooks_.stopRequested()) || session_.engine().quitRequested();
 }
 
+ScriptRunner::~ScriptRunner() { session_.setStopCheck({}); }
+
 ScriptRunner::Outcome ScriptRunner::fail(int lineNumber, const std::string& message) {
-  err_ << "script:" << lineNumber << ": " << message << std::endl;
+  // Every echoed word is already cut short; a message from elsewhere (an exception, the log)
+  // is kept to one readable line as well.
+  std::string line = message;
+  if (line.size() > kMaxMessageBytes) {
+    std::size_t cut = kMaxMessageBytes;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+    line = line.substr(0, cut) + "...";
+  }
+  std::string clean;
+  for (char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) clean += shown(std::string_view(&c, 1));
+    else clean += c;
+  }
+  err_ << "script:" << lineNumber << ": " << clean << std::endl;
   return Outcome::Failed;
 }
 
@@ -247,18 +285,18 @@ ScriptRunner::Outcome ScriptRunner::execute(std::string_view line, int lineNumbe
     auto parsed = parseRef(ref, error);
     if (!parsed) throw ScriptError{error};
     if (parsed->kind == RefSpec::Kind::Point)
-      throw ScriptError{std::string(command) + ": '" + std::string(ref) + "' is a point, not an object"};
+      throw ScriptError{std::string(command) + ": '" + shown(ref) + "' is a point, not an object"};
     if (SceneObject g = session_.findObject(ref, nullptr, true)) report(g);
     else say("missing " + std::string(ref));
   };
 
   try {
     if (cmd == "advance") {
-      double seconds = args.number("SECONDS", 0);
+      double seconds = args.number("SECONDS", 0, kMaxSeconds);
       args.done();
       session_.advance(seconds);
     } else if (cmd == "frames") {
-      int n = args.integer("N", 0);
+      int n = args.integer("N", 0, kMaxFrames);
       args.done();
       session_.frames(n);
     } else if (cmd == "tap" || cmd == "press" || cmd == "move") {
@@ -274,20 +312,20 @@ ScriptRunner::Outcome ScriptRunner::execute(std::string_view line, int lineNumbe
     } else if (cmd == "drag") {
       std::string_view from = args.ref("REF to drag from");
       std::string_view to = args.ref("REF to drag to");
-      double seconds = args.number("SECONDS", 0);
+      double seconds = args.number("SECONDS", 0, kMaxSeconds);
       args.done();
       Vec2 a = point(session_, from);
       Vec2 b = point(session_, to);
       session_.drag(a, b, seconds);
     } else if (cmd == "hold") {
       std::string_view ref = args.ref();
-      double seconds = args.number("SECONDS", 0);
+      double seconds = args.number("SECONDS", 0, kMaxSeconds);
       args.done();
       session_.hold(point(session_, ref), seconds);
     } else if (cmd == "key") {
       std::string_view k = args.word("KEY");
       args.done();
-      if (k != "escape") throw ScriptError{"key: unknown key '" + std::string(k) + "' (expected escape)"};
+      if (k != "escape") throw ScriptError{"key: unknown key '" + shown(k) + "' (expected escape)"};
       session_.key(Key::Back);
     } else if (cmd == "load") {
       std::string scene(args.word("SCENE"));
@@ -296,24 +334,24 @@ ScriptRunner::Outcome ScriptRunner::execute(std::string_view line, int lineNumbe
       if (!session_.load(scene)) {
         // The engine's own line says why ("scene X not loaded: ..."); without one, say it here.
         std::string why = lastErrorSince(mark);
-        throw ScriptError{"load: " + (why.empty() ? "scene '" + scene + "' could not be loaded" : why)};
+        throw ScriptError{"load: " + (why.empty() ? "scene '" + shown(scene) + "' could not be loaded" : why)};
       }
     } else if (cmd == "timescale") {
-      double scale = args.number("VALUE", 0);
+      double scale = args.number("VALUE", 0, kMaxTimeScale);
       args.done();
       session_.setTimeScale(static_cast<float>(scale));
     } else if (cmd == "screenshot") {
       std::string file(args.word("FILE.png"));
       args.done();
       if (!hooks_.screenshot) throw ScriptError{"screenshot needs the renderer"};
-      if (!file.ends_with(".png")) throw ScriptError{"screenshot: '" + file + "' is not a .png file name"};
-      if (!hooks_.screenshot(file)) throw ScriptError{"screenshot: could not write '" + file + "'"};
+      if (!file.ends_with(".png")) throw ScriptError{"screenshot: '" + shown(file) + "' is not a .png file name"};
+      if (!hooks_.screenshot(file)) throw ScriptError{"screenshot: could not write '" + shown(file) + "'"};
     } else if (cmd == "quit") {
       args.done();
       return Outcome::Quit;
     } else if (cmd == "store") {
       std::string_view op = args.word("set or get");
-      if (op != "set" && op != "get") throw ScriptError{"store: unknown operation '" + std::string(op) + "' (expected set or get)"};
+      if (op != "set" && op != "get") throw ScriptError{"store: unknown operation '" + shown(op) + "' (expected set or get)"};
       std::string key(args.word("KEY"));
       StoreType type = storeType(args.word("TYPE (int, float or text)"));
       KvStore& store = session_.store();
@@ -324,7 +362,8 @@ ScriptRunner::Outcome ScriptRunner::execute(std::string_view line, int lineNumbe
           args.done();
           store.setInt(key, value);
         } else if (type == StoreType::Float) {
-          float value = static_cast<float>(args.number("VALUE"));
+          const double largest = std::numeric_limits<float>::max();  // beyond it a float is inf
+          float value = static_cast<float>(args.number("VALUE", -largest, largest));
           args.done();
           store.setFloat(key, value);
         } else {
@@ -404,11 +443,11 @@ ScriptRunner::Outcome ScriptRunner::execute(std::string_view line, int lineNumbe
         for (const std::string& l : log::since(logMark_)) say("log " + l);
         logMark_ = log::count();
       } else {
-        throw ScriptError{"print: unknown '" + std::string(what) +
+        throw ScriptError{"print: unknown '" + shown(what) +
                           "' (expected scene, object, children, field, tagged, time or log)"};
       }
     } else {
-      throw ScriptError{"unknown command '" + std::string(cmd) + "'"};
+      throw ScriptError{"unknown command '" + shown(cmd) + "'"};
     }
   } catch (const ScriptError& e) {
     return fail(lineNumber, e.message);

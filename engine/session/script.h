@@ -43,6 +43,17 @@
 //   print time                 -> time game=G real=R scale=S
 //   print log                  -> log TEXT, one line per log line since the last `print log`
 //
+// Bounds (a line beyond them is an error, and nothing of it runs): every SECONDS is from 0 to
+// 86400 (a day) and N from 0 to 5184000 (a day of frames); timescale VALUE from 0 to 100; a
+// float VALUE within +-3.40282e38 (beyond it a float is infinite); a point's X and Y within
+// +-1000000 world units; numbers are plain decimals, never inf or nan. A path with an empty name
+// after or between its slashes ("Room/", "A//B") is malformed. Error lines show each echoed word
+// cut to 80 characters (then "...") with control bytes escaped (\n, \t, \xNN).
+//
+// SIGINT and SIGTERM stop the run before its next frame, even in the middle of an advance, a
+// drag or a hold; the store is written and the application exits with 128 + the signal's number
+// (130, 143).
+//
 // Answers go to `out`, one line each, flushed at once. Numbers print with up to 3 decimals and
 // no trailing zeros (1.5, -2, 0). A bad command or argument stops the run: one line
 // "script:LINE: what is wrong" (LINE from 1) goes to `err` and the exit code is 2. A script that
@@ -59,8 +70,9 @@ class Session;
 struct ScriptHooks {
   // Writes the current frame to a PNG; false on failure. Empty: there is no renderer.
   std::function<bool(const std::string& pngPath)> screenshot;
-  // Polled between commands (and while waiting for input): true ends the run as if it had
-  // reached its end (the application sets it on SIGINT/SIGTERM).
+  // Polled before every frame, between commands and while waiting for input: true ends the run
+  // as if it had reached its end (the application sets it on SIGINT/SIGTERM and then exits with
+  // 128 + the signal's number).
   std::function<bool()> stopRequested;
 };
 
@@ -71,8 +83,12 @@ class ScriptRunner {
  public:
   enum class Outcome { Continue, Quit, Failed };
 
-  // The session, streams and hooks must outlive the runner.
+  // The session, streams and hooks must outlive the runner; the session asks the stop hook
+  // before each frame while the runner lives.
   ScriptRunner(Session& session, std::ostream& out, std::ostream& err, ScriptHooks hooks = {});
+  ~ScriptRunner();
+  ScriptRunner(const ScriptRunner&) = delete;
+  ScriptRunner& operator=(const ScriptRunner&) = delete;
 
   // Executes one line (its number is only used in the error line). Failed: the error line has
   // been written to `err`.

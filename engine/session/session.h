@@ -18,6 +18,12 @@
 //   #Tag[i]      the i-th such object, from 0
 //   @Type        the first active object, in scene order, with a component whose registered
 //                type is exactly Type (@Level1Manager); a type nobody registered is malformed
+// Bounds: a point's X and Y are finite and within +-kMaxWorldCoordinate; a path has no empty
+// name between, or after, its slashes ("Room/" and "A//B" are malformed; a leading slash is
+// the same path without it).
+//
+// The store is flushed whenever the game may not see another frame: SDL's background, terminate
+// and low-memory events, a minimised or hidden window, lost focus, quitting.
 // Depends on cb_core, cb_scene (scene files) and cb_physics (pointer presses reach colliders).
 // Main thread only.
 #include <cstdint>
@@ -44,6 +50,13 @@ struct SessionOptions {
   // Whether systems' onRender runs each frame (only worth it when a renderer draws).
   bool rendering = false;
 };
+
+// Farthest a point REF may lie from the origin, in world units on either axis.
+inline constexpr double kMaxWorldCoordinate = 1e6;
+
+// A word or REF as error lines show it: at most 80 characters (then "..."), its control bytes
+// escaped (\n, \t, \xNN), so that a runaway token stays one short readable line.
+std::string shown(std::string_view text);
 
 // A parsed REF (see the top of this file).
 struct RefSpec {
@@ -83,12 +96,17 @@ class Session {
   void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
 
   // ---- Time -------------------------------------------------------------------------------
-  // Runs n frames of 1/60 s.
+  // Runs n frames of 1/60 s (fewer if the stop check says so).
   void frames(int n);
   // Runs framesFor(seconds) frames.
   void advance(double seconds);
-  // round(seconds * 60), and at least 1 for any positive duration; 0 for zero or less.
+  // round(seconds * 60), and at least 1 for any positive duration; 0 for zero or less, NaN
+  // included; INT_MAX for anything longer than that many frames.
   static int framesFor(double seconds);
+  // Asked before every frame the session runs: once true, no further frame runs (time, pointer
+  // and key operations return early) until it says false again. Empty: never stop.
+  void setStopCheck(std::function<bool()> check) { stopCheck_ = std::move(check); }
+  bool stopped() const { return stopCheck_ && stopCheck_(); }
   // 0 freezes game time (frames still run, real time goes on).
   void setTimeScale(float scale) { engine_->setTimeScale(scale); }
 
@@ -125,13 +143,15 @@ class Session {
   std::optional<Vec2> resolvePoint(std::string_view ref, std::string* error = nullptr) const;
 
  private:
-  void stepFrame();
+  // Runs one frame unless stopped(); false when it did not.
+  bool stepFrame();
 
   std::string contentDir_;
   std::string dataDir_;
   std::size_t logStart_ = 0;
   std::unique_ptr<Engine> engine_;
   std::function<void()> frameHook_;
+  std::function<bool()> stopCheck_;
   Vec2 pointerScreen_{};
 };
 

@@ -3,7 +3,11 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -24,6 +28,7 @@ constexpr std::int32_t kApplicationId = 0x43425356;  // "CBSV"
 constexpr int kSchemaVersion = 1;
 constexpr double kFlushAge = 0.5;  // seconds a change may wait before tick() writes it
 constexpr int kBusyTimeoutMs = 250;
+constexpr int kOpenBusyTimeoutMs = 2000;  // opening waits longer: without the file we have no values
 
 // The `type` column: which alternative of the value a row holds.
 enum RowType : int { kRowInt = 1, kRowFloat = 2, kRowText = 3 };
@@ -107,28 +112,141 @@ bool pathTaken(const std::string& p) {
 
 bool sameFloat(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
+using Clock = std::chrono::steady_clock;
+Clock::duration toDuration(double seconds) {
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// Whether we may write the file and make its journal beside it. A folder that does not exist
+// yet counts as writable: opening makes it, or says why it cannot.
+bool mayWrite(const std::string& path) {
+  const fs::path file(path);
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  std::error_code ec;
+  if (!fs::exists(folder, ec)) return true;
+  if (::access(folder.c_str(), W_OK) != 0) return false;
+  return !fs::is_regular_file(file, ec) || ::access(file.c_str(), W_OK) == 0;
+}
+
+// A file name as an SQLite URI, with the characters URIs give meaning escaped.
+std::string fileUri(const std::string& path, std::string_view query) {
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+      uri += hex;
+    } else {
+      uri += c;
+    }
+  }
+  uri += query;
+  return uri;
+}
+
+// Reads every row of an opened save into `out`; the reason on failure. Rows of a kind we do
+// not know are skipped rather than guessed at.
 }  // namespace
 
-KvStore::KvStore() = default;
+std::optional<std::string> KvStore::loadRows(sqlite3* db, ValueMap& out) {
+  ValueMap values;
+  sqlite3_stmt* rows = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv", -1, &rows, nullptr);
+  while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+    if ((rc = sqlite3_step(rows)) != SQLITE_ROW) break;
+    const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+    if (!k) continue;
+    std::string key(k, static_cast<std::size_t>(sqlite3_column_bytes(rows, 0)));
+    const int storage = sqlite3_column_type(rows, 2);
+    switch (sqlite3_column_int(rows, 1)) {
+      case kRowInt: {
+        const std::int64_t v = sqlite3_column_int64(rows, 2);
+        if (storage == SQLITE_INTEGER && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+          values.emplace(std::move(key), Value(std::in_place_type<int>, static_cast<int>(v)));
+        break;
+      }
+      case kRowFloat:
+        if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)
+          values.emplace(std::move(key),
+                         Value(std::in_place_type<float>, static_cast<float>(sqlite3_column_double(rows, 2))));
+        break;
+      case kRowText:
+        if (storage == SQLITE_TEXT) {
+          const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(rows, 2));
+          values.emplace(std::move(key), Value(std::in_place_type<std::string>, t ? t : "",
+                                               static_cast<std::size_t>(sqlite3_column_bytes(rows, 2))));
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  std::optional<std::string> failure;
+  if (rc != SQLITE_DONE) failure = errorText(db);
+  sqlite3_finalize(rows);
+  if (!failure) out = std::move(values);
+  return failure;
+}
 
-KvStore::KvStore(std::string path) : path_(std::move(path)) {
+KvStore::KvStore() : owner_(std::this_thread::get_id()) {}
+
+KvStore::KvStore(std::string path) : path_(std::move(path)), owner_(std::this_thread::get_id()) {
   if (path_.empty()) {
     log::error("store: no file given; keeping saves in memory only");
     return;
   }
-  if (auto failure = attach(&values_)) {
-    log::error("store: cannot use " + path_ + ": " + *failure + "; keeping saves in memory only");
-    return;
+  {
+    std::lock_guard<std::mutex> writing(writeMutex_);
+    std::optional<std::string> failure;
+    if (!mayWrite(path_)) {
+      failure = attachReadOnly(values_);
+      if (!failure) {
+        // Said once: the failed writes that follow stay quiet until saving works.
+        readOnly_ = true;
+        failing_ = true;
+        later(true, "store: " + path_ + " cannot be written (read-only folder or file); loaded " +
+                        std::to_string(values_.size()) +
+                        " value(s), keeping changes in memory and saving them if it becomes writable");
+      }
+    } else {
+      failure = attach(&values_);
+    }
+    if (failure) later(true, "store: cannot use " + path_ + ": " + *failure + "; keeping saves in memory only");
+    else fileValues_ = values_;
+    tracking_ = !failure;
   }
-  tracking_ = true;
+  drainLog();
+  if (tracking_) saver_ = std::thread([this] { saverLoop(); });
 }
 
 KvStore::~KvStore() {
-  writePending();
+  if (tracking_) {
+    {
+      std::lock_guard<std::mutex> lock(batchMutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    saver_.join();
+    // Another program holding the file may let go in a moment: keep trying for a while.
+    const auto deadline = Clock::now() + toDuration(kCloseWaitSeconds);
+    while (writeNow() == Failure::Busy && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::lock_guard<std::mutex> writing(writeMutex_);
+    std::size_t unsaved = 0;
+    {
+      std::lock_guard<std::mutex> lock(batchMutex_);
+      unsaved = pending_.empty() ? 0 : std::max<std::size_t>(1, pending_.changes.size());
+    }
+    // A read-only file said so when it was opened.
+    if (unsaved && !readOnly_)
+      later(true, "store: closing with " + std::to_string(unsaved) + " change(s) never saved to " + path_ + " (" +
+                      lastFailure_ + ")");
+  }
+  drainLog();
+  std::lock_guard<std::mutex> writing(writeMutex_);
   detach();
 }
 
-// --- reads and writes (memory only) -------------------------------------------------------
+// --- reads and writes (memory; changes are handed on to the saving thread) -----------------
 
 int KvStore::getInt(std::string_view key, int defaultValue) const {
   auto it = values_.find(key);
@@ -159,8 +277,8 @@ void KvStore::set(std::string_view key, T&& value) {
                                     std::decay_t<T>>;
   auto it = values_.find(key);
   if (it == values_.end()) {
-    values_.emplace(std::piecewise_construct, std::forward_as_tuple(key),
-                    std::forward_as_tuple(std::in_place_type<Stored>, value));
+    it = values_.emplace(std::piecewise_construct, std::forward_as_tuple(key),
+                         std::forward_as_tuple(std::in_place_type<Stored>, value)).first;
   } else if (auto* current = std::get_if<Stored>(&it->second)) {
     bool same;
     if constexpr (std::is_same_v<Stored, float>)
@@ -172,7 +290,7 @@ void KvStore::set(std::string_view key, T&& value) {
   } else {
     it->second.template emplace<Stored>(value);
   }
-  touch(key);
+  hand(key, it->second);
 }
 
 void KvStore::setInt(std::string_view key, int value) { set(key, value); }
@@ -182,68 +300,147 @@ void KvStore::setText(std::string_view key, std::string_view value) { set(key, v
 void KvStore::remove(std::string_view key) {
   auto it = values_.find(key);
   if (it == values_.end()) return;
-  touch(key);
   values_.erase(it);
+  hand(key, std::nullopt);
 }
 
 void KvStore::clear() {
   values_.clear();
   if (!tracking_) return;
-  if (!hasPendingWrites()) pendingSince_ = lastTick_;
-  dirty_.clear();
-  clearAll_ = true;
+  {
+    std::lock_guard<std::mutex> lock(batchMutex_);
+    pending_.changes.clear();
+    pending_.clearAll = true;
+  }
+  wake_.notify_one();
 }
 
-void KvStore::touch(std::string_view key) {
+void KvStore::hand(std::string_view key, std::optional<Value> value) {
   if (!tracking_) return;
-  // A change made between frames counts from the last frame, so tick() never waits longer
-  // than the flush age plus one frame.
-  if (!hasPendingWrites()) pendingSince_ = lastTick_;
-  if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+  bool wasEmpty;
+  {
+    std::lock_guard<std::mutex> lock(batchMutex_);
+    wasEmpty = pending_.empty();
+    auto it = pending_.changes.find(key);
+    if (it == pending_.changes.end()) pending_.changes.emplace(std::string(key), std::move(value));
+    else it->second = std::move(value);
+  }
+  if (wasEmpty) wake_.notify_one();  // a frame's every-frame write wakes nobody
 }
 
-bool KvStore::hasPendingWrites() const { return !dirty_.empty() || clearAll_ || rewriteAll_; }
+bool KvStore::hasPendingWrites() const {
+  std::lock_guard<std::mutex> lock(batchMutex_);
+  return !pending_.empty() || inFlight_;
+}
+
+bool KvStore::isReadOnly() const { return readOnly_; }
 
 const std::string& KvStore::path() const { return path_; }
 
+void KvStore::tick(double) { drainLog(); }
+
+void KvStore::later(bool isError, std::string line) {
+  std::lock_guard<std::mutex> lock(batchMutex_);
+  logLines_.emplace_back(isError, std::move(line));
+}
+
+void KvStore::drainLog() {
+  std::vector<std::pair<bool, std::string>> lines;
+  {
+    std::lock_guard<std::mutex> lock(batchMutex_);
+    lines.swap(logLines_);
+  }
+  for (const auto& [isError, text] : lines) isError ? log::error(text) : log::info(text);
+}
+
 // --- writing to the file -------------------------------------------------------------------
 
-void KvStore::flush() { writePending(); }
-
-void KvStore::tick(double realSeconds) {
-  lastTick_ = realSeconds;
-  if (!hasPendingWrites()) return;
-  if (!pendingSince_ || realSeconds < *pendingSince_) pendingSince_ = realSeconds;
-  if (realSeconds - *pendingSince_ + 1e-9 < kFlushAge) return;
-  if (!writePending()) pendingSince_ = realSeconds;  // try again after another flush age
+bool KvStore::flush() {
+  if (!tracking_) return true;
+  const bool saved = writeNow() == Failure::None;
+  if (std::this_thread::get_id() == owner_) drainLog();
+  return saved;
 }
 
-bool KvStore::writePending() {
-  if (!hasPendingWrites()) return true;
-  std::optional<std::string> failure = ensureFile();
-  if (!failure) failure = writeBatch();
-  if (failure) {
-    // One line per run of failures: a full disk would otherwise log twice a second.
-    if (!failing_) {
-      const std::size_t changes = rewriteAll_ ? values_.size() : dirty_.size();
-      log::error("store: could not save " + std::to_string(changes) + " change(s) to " + path_ +
-                 " (" + *failure + "); keeping them to try again");
-      failing_ = true;
+void KvStore::saverLoop() {
+  std::unique_lock<std::mutex> lock(batchMutex_);
+  while (!stop_) {
+    if (pending_.empty()) {
+      wake_.wait(lock);
+    } else if (Clock::now() < nextWrite_) {
+      wake_.wait_until(lock, nextWrite_);
+    } else {
+      lock.unlock();
+      writeNow();
+      lock.lock();
     }
-    return false;
+  }
+}
+
+KvStore::Failure KvStore::writeNow() {
+  std::lock_guard<std::mutex> writing(writeMutex_);
+  Batch batch;
+  {
+    std::lock_guard<std::mutex> lock(batchMutex_);
+    if (pending_.empty()) return Failure::None;
+    batch = std::move(pending_);
+    pending_ = Batch{};
+    inFlight_ = true;
+  }
+  Failure kind = Failure::Other;
+  std::optional<std::string> failure = ensureFile(batch);
+  if (!failure) failure = writeBatch(batch, kind);
+  const auto next = Clock::now() + toDuration(kCommitSpacingSeconds);
+
+  if (failure) {
+    lastFailure_ = *failure;
+    std::size_t changes = batch.changes.size();
+    {
+      std::lock_guard<std::mutex> lock(batchMutex_);
+      // Back in the queue, under whatever was changed meanwhile; a later clear() wipes it all.
+      if (!pending_.clearAll) {
+        for (auto& [key, value] : batch.changes) pending_.changes.try_emplace(key, std::move(value));
+        pending_.clearAll = batch.clearAll;
+      }
+      pending_.rewrite = pending_.rewrite || batch.rewrite;
+      changes = pending_.changes.size();
+      inFlight_ = false;
+      nextWrite_ = next;
+    }
+    // One line per run of failures: a full disk would otherwise log every second.
+    if (!failing_) {
+      failing_ = true;
+      later(true, "store: could not save " + std::to_string(changes) + " change(s) to " + path_ + " (" + *failure +
+                      "); keeping them to try again");
+    }
+    return kind;
+  }
+
+  if (batch.clearAll) fileValues_.clear();
+  for (auto& [key, value] : batch.changes) {
+    if (value) fileValues_.insert_or_assign(key, std::move(*value));
+    else if (auto it = fileValues_.find(key); it != fileValues_.end()) fileValues_.erase(it);
   }
   if (failing_) {
-    log::info("store: saving to " + path_ + " works again");
     failing_ = false;
+    later(false, "store: saving to " + path_ + " works again");
   }
-  dirty_.clear();
-  clearAll_ = false;
-  rewriteAll_ = false;
-  pendingSince_.reset();
-  return true;
+  std::lock_guard<std::mutex> lock(batchMutex_);
+  inFlight_ = false;
+  nextWrite_ = next;
+  return Failure::None;
 }
 
-std::optional<std::string> KvStore::ensureFile() {
+std::optional<std::string> KvStore::ensureFile(Batch& batch) {
+  if (readOnly_) {
+    if (!mayWrite(path_)) return "it cannot be written";
+    // Writable at last. Rewrite it whole: what we loaded is all it held, and a file moved aside
+    // on the way would otherwise lose it.
+    if (auto failure = attach(nullptr)) return failure;
+    readOnly_ = false;
+    batch.rewrite = true;
+    return std::nullopt;
+  }
   bool lost = false;
   if (db_) {
     struct stat info {};
@@ -253,21 +450,29 @@ std::optional<std::string> KvStore::ensureFile() {
     // Someone removed or replaced the file under us. The open handle would write into a file
     // nobody can see, so start a new one and write everything we hold.
     detach();
-    rewriteAll_ = true;
     lost = true;
   }
-  if (auto failure = attach(nullptr)) return failure;
-  // After a failed try the "works again" line says it; otherwise say why a new file appeared.
-  if (lost)
-    log::info("store: " + path_ + " was removed or replaced while open; saving everything to a new file");
+  if (auto failure = attach(nullptr)) {
+    if (lost) batch.rewrite = true;
+    return failure;
+  }
+  if (lost) {
+    batch.rewrite = true;
+    // After a failed try the "works again" line says it; otherwise say why a new file appeared.
+    if (!failing_) later(false, "store: " + path_ + " was removed or replaced while open; saving everything to a new file");
+  }
   return std::nullopt;
 }
 
-std::optional<std::string> KvStore::writeBatch() {
+std::optional<std::string> KvStore::writeBatch(const Batch& batch, Failure& kind) {
   std::string error;
   auto run = [&](sqlite3_stmt* stmt) {
     int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) error = errorText(db_);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+      error = errorText(db_);
+      const int primary = rc & 0xff;
+      kind = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? Failure::Busy : Failure::Other;
+    }
     sqlite3_reset(stmt);
     return error.empty();
   };
@@ -291,24 +496,28 @@ std::optional<std::string> KvStore::writeBatch() {
   };
 
   bool ok = run(begin_);
-  if (ok && (clearAll_ || rewriteAll_)) ok = run(eraseAll_);
-  if (ok && rewriteAll_) {
-    for (const auto& [key, value] : values_)
-      if (!(ok = put(key, value))) break;
-  } else if (ok) {
-    for (const std::string& key : dirty_) {
-      auto it = values_.find(key);
-      if (it != values_.end()) {
-        ok = put(key, it->second);
-      } else if (!clearAll_) {
-        bindKey(erase_, key);
-        ok = run(erase_);
-      }
+  if (ok && (batch.clearAll || batch.rewrite)) ok = run(eraseAll_);
+  if (ok && batch.rewrite) {
+    // Everything the file held before, with the batch on top.
+    for (const auto& [key, value] : fileValues_) {
       if (!ok) break;
+      if (batch.clearAll || batch.changes.find(key) != batch.changes.end()) continue;
+      ok = put(key, value);
+    }
+  }
+  for (const auto& [key, value] : batch.changes) {
+    if (!ok) break;
+    if (value) ok = put(key, *value);
+    else if (!batch.clearAll && !batch.rewrite) {
+      bindKey(erase_, key);
+      ok = run(erase_);
     }
   }
   if (ok) ok = run(commit_);
-  if (ok) return std::nullopt;
+  if (ok) {
+    kind = Failure::None;
+    return std::nullopt;
+  }
   if (!sqlite3_get_autocommit(db_)) {
     sqlite3_step(rollback_);
     sqlite3_reset(rollback_);
@@ -334,7 +543,7 @@ std::optional<std::string> KvStore::attach(ValueMap* loaded) {
       if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         finding = {Verdict::Bad, "cannot be opened (" + errorText(db_) + ")"};
       } else {
-        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db_, loaded ? kOpenBusyTimeoutMs : kBusyTimeoutMs);
         finding = examine(db_, emptyFile);
       }
       if (finding.verdict == Verdict::Ours) {
@@ -343,45 +552,9 @@ std::optional<std::string> KvStore::attach(ValueMap* loaded) {
         if (auto failure = prepareStatements()) finding = {Verdict::Bad, "cannot be read (" + *failure + ")"};
       }
       if (finding.verdict == Verdict::Ours && loaded) {
-        ValueMap values;
-        sqlite3_stmt* rows = nullptr;
-        int rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM kv", -1, &rows, nullptr);
-        while (rc == SQLITE_OK || rc == SQLITE_ROW) {
-          if ((rc = sqlite3_step(rows)) != SQLITE_ROW) break;
-          const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
-          if (!k) continue;
-          std::string key(k, static_cast<std::size_t>(sqlite3_column_bytes(rows, 0)));
-          const int storage = sqlite3_column_type(rows, 2);
-          // Rows of a kind we do not know are skipped rather than guessed at.
-          switch (sqlite3_column_int(rows, 1)) {
-            case kRowInt: {
-              const std::int64_t v = sqlite3_column_int64(rows, 2);
-              if (storage == SQLITE_INTEGER && v >= std::numeric_limits<int>::min() &&
-                  v <= std::numeric_limits<int>::max())
-                values.emplace(std::move(key), Value(std::in_place_type<int>, static_cast<int>(v)));
-              break;
-            }
-            case kRowFloat:
-              if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)
-                values.emplace(std::move(key), Value(std::in_place_type<float>,
-                                                     static_cast<float>(sqlite3_column_double(rows, 2))));
-              break;
-            case kRowText:
-              if (storage == SQLITE_TEXT) {
-                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(rows, 2));
-                values.emplace(std::move(key),
-                               Value(std::in_place_type<std::string>, t ? t : "",
-                                     static_cast<std::size_t>(sqlite3_column_bytes(rows, 2))));
-              }
-              break;
-            default:
-              break;
-          }
-        }
-        if (rc != SQLITE_DONE) finding = {Verdict::Bad, "cannot be read (" + errorText(db_) + ")"};
-        sqlite3_finalize(rows);
-        if (finding.verdict == Verdict::Ours) *loaded = std::move(values);
+        if (auto failure = loadRows(db_, *loaded)) finding = {Verdict::Bad, "cannot be read (" + *failure + ")"};
       }
+      if (finding.verdict == Verdict::Ours) sqlite3_busy_timeout(db_, kBusyTimeoutMs);
       if (finding.verdict != Verdict::Ours) detach();
     }
 
@@ -397,7 +570,7 @@ std::optional<std::string> KvStore::attach(ValueMap* loaded) {
         std::error_code ignored;
         if (pathTaken(path_ + companion)) fs::rename(path_ + companion, aside + companion, ignored);
       }
-      log::info("store: " + path_ + " " + finding.why + "; moved it to " + aside + " and started empty");
+      later(false, "store: " + path_ + " " + finding.why + "; moved it to " + aside + " and started empty");
     }
     if (finding.verdict == Verdict::Empty) detach();  // set up below like a new file
     if (finding.verdict != Verdict::Ours)
@@ -412,6 +585,34 @@ std::optional<std::string> KvStore::attach(ValueMap* loaded) {
     fileInode_ = static_cast<std::uint64_t>(info.st_ino);
   }
   return std::nullopt;
+}
+
+std::optional<std::string> KvStore::attachReadOnly(ValueMap& loaded) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path_, ec);
+  if (status.type() == fs::file_type::not_found) return std::nullopt;  // nothing to read yet
+  if (!fs::is_regular_file(status)) return "it is in the way but is not a file";
+  const bool emptyFile = fs::file_size(path_, ec) == 0 && !ec;
+  // A read-only open still wants the journal's index beside the file, which a read-only folder
+  // cannot give: then the file is read as it stands (immutable).
+  Finding finding{Verdict::Bad, "cannot be opened"};
+  // Without a journal beside it the file is read as it stands, so that nothing is made beside it
+  // that a later writer could not use (SQLite would make its journal files read-only too).
+  const bool journal = pathTaken(path_ + "-wal");
+  for (const char* query : {journal ? "?mode=ro" : "?mode=ro&immutable=1", journal ? "?mode=ro&immutable=1" : "?mode=ro"}) {
+    if (sqlite3_open_v2(fileUri(path_, query).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+        SQLITE_OK) {
+      finding = {Verdict::Bad, "cannot be opened (" + errorText(db_) + ")"};
+    } else {
+      sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
+      finding = examine(db_, emptyFile);
+      if (finding.verdict == Verdict::Ours)
+        if (auto failure = loadRows(db_, loaded)) finding = {Verdict::Bad, "cannot be read (" + *failure + ")"};
+    }
+    detach();
+    if (finding.verdict == Verdict::Ours || finding.verdict == Verdict::Empty) return std::nullopt;
+  }
+  return "it " + finding.why + " and cannot be written";
 }
 
 std::optional<std::string> KvStore::createFresh() {

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -180,17 +182,26 @@ TEST(App, AScriptOnStandardInputIsAnsweredAsEachLineArrives) {
   EXPECT_EQ(c.wait(), 0);
 }
 
-TEST(App, SigtermEndsTheRunCleanlyWithTheStoreWritten) {
-  TempDir dir;
-  {
-    Child c({"--headless", "--scene", "Demo", "--data-dir", dir.path.string(), "--script", "-"});
-    c.write("store set Flag int 5\nstore get Flag int\n");
-    ASSERT_EQ(c.readLine(), "store Flag 5");  // the set has run; no frame has written it yet
-    c.signal(SIGTERM);
-    EXPECT_EQ(c.wait(), 0);
+// SIGTERM and SIGINT stop the run before its next frame, even inside a day-long advance: the
+// store is written and the exit code is 128 + the signal.
+TEST(App, ASignalStopsTheRunWithinAFrameWithTheStoreWritten) {
+  for (const auto& [sig, code] : {std::pair{SIGTERM, 143}, std::pair{SIGINT, 130}}) {
+    SCOPED_TRACE(sig);
+    TempDir dir;
+    {
+      Child c({"--headless", "--scene", "Demo", "--data-dir", dir.path.string(), "--script", "-"});
+      c.write("store set Flag int 5\nstore get Flag int\nadvance 86400\nstore set After int 1\n");
+      ASSERT_EQ(c.readLine(), "store Flag 5");
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));  // well into the advance
+      const auto sent = std::chrono::steady_clock::now();
+      c.signal(sig);
+      EXPECT_EQ(c.wait(), code) << c.err();
+      EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(5));
+    }
+    Result r = run({"--headless", "--data-dir", dir.path.string(), "--script",
+                    dir.file("get.txt", "store get Flag int\nstore get After int\n")});
+    EXPECT_EQ(r.out, "store Flag 5\nstore After 0\n");
   }
-  Result r = run({"--headless", "--data-dir", dir.path.string(), "--script", dir.file("get.txt", "store get Flag int\n")});
-  EXPECT_EQ(r.out, "store Flag 5\n");
 }
 
 TEST(App, ABadScriptLineStopsTheRunWithExitCode2) {
@@ -209,6 +220,7 @@ TEST(App, BadCommandLinesExitWith2AndOneLine) {
       {"--headless", "--seed", "many"},
       {"--script", "play.txt"},  // without --headless
       {"--headless", "--at", "2"},
+      {"--headless", "--screenshot", "a.png", "--at", "1e30"},  // beyond a day
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args.back());

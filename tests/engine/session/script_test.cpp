@@ -395,6 +395,84 @@ TEST(Script, BadCommandsStopTheRunWithTheLineAndExitCode2) {
   }
 }
 
+// Durations, counts, scales, values and points beyond what a game could mean, and words no
+// person typed: each line is refused whole, before a frame runs or the store changes, and the
+// error line stays short and printable.
+TEST(Script, LinesBeyondTheBoundsAreRefusedWithAShortPrintableLine) {
+  const std::string huge(1 << 20, 'x');
+  const std::string cut = std::string(80, 'x') + "...";
+  const struct {
+    std::string script;
+    std::string error;
+  } cases[] = {
+      {"advance 86400.5", "script:1: advance: SECONDS must be at most 86400, not 86400.5"},
+      {"advance 40000000", "script:1: advance: SECONDS must be at most 86400, not 40000000"},
+      {"advance 1e30", "script:1: advance: SECONDS must be at most 86400, not 1e30"},
+      {"advance 1e400", "script:1: advance: bad number '1e400' for SECONDS"},
+      {"advance inf", "script:1: advance: bad number 'inf' for SECONDS"},
+      {"advance nan", "script:1: advance: bad number 'nan' for SECONDS"},
+      {"frames 5184001", "script:1: frames: N must be at most 5184000, not 5184001"},
+      {"frames 40000000000", "script:1: frames: N must be at most 5184000, not 40000000000"},
+      {"hold Box 86401", "script:1: hold: SECONDS must be at most 86400, not 86401"},
+      {"drag Box Target 1e9", "script:1: drag: SECONDS must be at most 86400, not 1e9"},
+      {"timescale 1e300", "script:1: timescale: VALUE must be at most 100, not 1e300"},
+      {"timescale 100.5", "script:1: timescale: VALUE must be at most 100, not 100.5"},
+      {"store set Volume float 1e39", "script:1: store: VALUE must be within +-3.40282e+38, not 1e39"},
+      {"store set Volume float -1e39", "script:1: store: VALUE must be within +-3.40282e+38, not -1e39"},
+      {"store set Coins int 99999999999", "script:1: store: VALUE must be at most 2147483647, not 99999999999"},
+      {"tap 1e39,0", "script:1: point '1e39,0' is too far out (X and Y are world units within +-1000000)"},
+      {"tap 0,-1000001", "script:1: point '0,-1000001' is too far out (X and Y are world units within +-1000000)"},
+      {"drag Box 3e38,0 0.5", "script:1: point '3e38,0' is too far out (X and Y are world units within +-1000000)"},
+      {"tap Box/", "script:1: bad path 'Box/' (an empty name after or between slashes)"},
+      {"tap Box//Art", "script:1: bad path 'Box//Art' (an empty name after or between slashes)"},
+      {"print object \"Box/\"", "script:1: bad path '\"Box/\"' (an empty name after or between slashes)"},
+      {"tap " + huge, "script:1: no object '" + cut + "'"},
+      {std::string("tap A\0B", 7), "script:1: no object 'A\\x00B'"},
+      {"\x1b[31mred", "script:1: unknown command '\\x1b[31mred'"},
+      {"advance " + huge, "script:1: advance: bad number '" + cut + "' for SECONDS"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script.substr(0, 60));
+    Scripted s;
+    ASSERT_TRUE(s.harness.loadScene("Demo"));
+    const auto framesBefore = s.harness.engine().time().frameCount;
+    EXPECT_EQ(s.run(c.script + "\nstore set After int 1"), "");
+    EXPECT_EQ(s.code, 2);
+    EXPECT_EQ(s.err.str(), c.error + "\n");
+    EXPECT_EQ(s.harness.engine().time().frameCount, framesBefore);
+    EXPECT_FALSE(s.harness.store().has("Volume"));
+    EXPECT_FALSE(s.harness.store().has("After"));
+  }
+}
+
+TEST(Script, ValuesAtTheBoundsAreTakenAsWritten) {
+  Scripted s;
+  ASSERT_TRUE(s.harness.loadScene("Demo"));
+  EXPECT_EQ(s.run("timescale 100\nprint time\nstore set Volume float -3.4e38\ntap 1000000,-1000000\nprint object /Box\n"),
+            "time game=0 real=0 scale=100\n"
+            "object Box active=1 x=-3 y=-1 z=0 sprite=- alpha=1 tag=Draggable collider=-3,-1\n");
+  EXPECT_EQ(s.code, 0) << s.err.str();
+  EXPECT_EQ(s.harness.store().getFloat("Volume"), -3.4e38f);
+}
+
+// A stop request (SIGINT, SIGTERM) is seen before every frame: a long wait ends at once and
+// nothing after it runs.
+TEST(Script, AStopRequestEndsALongWaitWithinAFrame) {
+  for (const char* line : {"advance 600", "frames 36000", "hold Box 600", "drag Box Target 600"}) {
+    SCOPED_TRACE(line);
+    long framesRun = 0;
+    ScriptHooks hooks;
+    hooks.stopRequested = [&framesRun] { return framesRun >= 30; };
+    Scripted s({}, hooks);
+    ASSERT_TRUE(s.harness.loadScene("Demo"));
+    s.harness.session().setFrameHook([&framesRun] { ++framesRun; });
+    EXPECT_EQ(s.run(std::string(line) + "\nstore set After int 1"), "");
+    EXPECT_EQ(s.code, 0);
+    EXPECT_EQ(framesRun, 30);
+    EXPECT_FALSE(s.harness.store().has("After"));
+  }
+}
+
 TEST(Script, AFailedLoadIsAnErrorThatGivesTheReasonAndKeepsTheScene) {
   Scripted s;
   ASSERT_TRUE(s.harness.loadScene("Demo"));

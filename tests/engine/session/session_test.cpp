@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <SDL.h>
+
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
+#include "engine/core/registry.h"
+#include "engine/platform/log.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/store/kv_store.h"
 #include "engine/testing/harness.h"
 #include "samples/demo/drop_target.h"
@@ -68,6 +74,81 @@ TEST(Session, ATemporaryStoreGoesWithItsHarness) {
     EXPECT_TRUE(fs::exists(fs::path(folder) / "castlebright.store"));
   }
   EXPECT_FALSE(fs::exists(folder));
+}
+
+// The moments after which the game may see no further frame write the store at once, whoever
+// queues the event (the background events come from the system's own thread); a moved window
+// waits for the store's own once-a-second commit.
+TEST(Session, LeavingTheForegroundWritesTheStoreAtOnce) {
+  auto windowEvent = [](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+  };
+  auto appEvent = [](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+  };
+  const struct {
+    const char* name;
+    SDL_Event event;
+    bool flushes;
+  } cases[] = {
+      {"will enter background", appEvent(SDL_APP_WILLENTERBACKGROUND), true},
+      {"did enter background", appEvent(SDL_APP_DIDENTERBACKGROUND), true},
+      {"terminating", appEvent(SDL_APP_TERMINATING), true},
+      {"low memory", appEvent(SDL_APP_LOWMEMORY), true},
+      {"quit", appEvent(SDL_QUIT), true},
+      {"minimised", windowEvent(SDL_WINDOWEVENT_MINIMIZED), true},
+      {"hidden", windowEvent(SDL_WINDOWEVENT_HIDDEN), true},
+      {"focus lost", windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), true},
+      {"moved", windowEvent(SDL_WINDOWEVENT_MOVED), false},
+  };
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  TempDir dir;
+  HarnessOptions o;
+  o.dataDir = dir.path.string();
+  Harness h(o);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.store().setInt("TotalCoin", 10);
+    ASSERT_TRUE(h.store().flush());  // the store's own next commit is a second away
+    h.store().setInt("TotalCoin", 20);
+    ASSERT_TRUE(h.store().hasPendingWrites());
+    SDL_Event event = c.event;
+    std::thread system([&event] { SDL_PushEvent(&event); });
+    system.join();
+    EXPECT_EQ(h.store().hasPendingWrites(), !c.flushes);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// A camera's orthographic size divides every conversion between screen and world.
+TEST(Session, ACameraWithoutAPositiveSizeIsRefusedWithItsFileAndPointer) {
+  if (!Registry::instance().find("Camera")) GTEST_SKIP() << "this build has no renderer, so no Camera";
+  Harness h;
+  ASSERT_TRUE(loadSceneFromText(h.engine(), R"({"objects": [{"name": "Keeper"}]})", "Good"));
+  const struct {
+    const char* size;
+    const char* shown;
+  } cases[] = {{"0", "0"}, {"-3.6", "-3.6"}, {"1e39", "1e+39"}};  // the last is infinite as a float
+  for (const auto& [size, shown] : cases) {
+    SCOPED_TRACE(size);
+    const std::size_t before = log::count();
+    const std::string scene = std::string(R"({"objects": [{"name": "Main Camera", "components": [)") +
+                              R"({"type": "Camera", "orthographicSize": )" + size + "}]}]}";
+    EXPECT_FALSE(loadSceneFromText(h.engine(), scene, "BadCamera"));
+    const auto lines = log::since(before);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("BadCamera: /objects/0/components/0/orthographicSize: expected a positive orthographic size, got " +
+                            std::string(shown)),
+              std::string::npos)
+        << lines[0];
+    EXPECT_EQ(h.engine().sceneName(), "Good");
+  }
 }
 
 TEST(Session, ContentComesFromTheOptionThenTheEnvironmentThenTheBuild) {

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/log.h"
@@ -48,6 +53,24 @@ std::string snapshot(const fs::path& p) {
   for (const auto& entry : fs::directory_iterator(p))
     all += entry.path().filename().string() + "=" + readFile(entry.path()) + ";";
   return all;
+}
+
+std::int64_t queryNumber(sqlite3* db, const char* sql) {
+  sqlite3_stmt* stmt = nullptr;
+  std::int64_t n = -1;
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+    n = sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  return n;
+}
+
+double queryDouble(sqlite3* db, const char* sql) {
+  sqlite3_stmt* stmt = nullptr;
+  double v = -1e9;
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+    v = sqlite3_column_double(stmt, 0);
+  sqlite3_finalize(stmt);
+  return v;
 }
 
 // Runs `body` in a child process that ends with _exit(0); returns its wait status.
@@ -204,25 +227,148 @@ TEST_F(store, ReadsGiveDefaultsForMissingKeysAndOtherTypes) {
   EXPECT_TRUE(newLogLines().empty());
 }
 
-TEST_F(store, TickFlushesOnceTheOldestChangeIsHalfASecondOld) {
+// The home screen writes the play time every frame; the file must follow within a second, yet
+// take at most one commit a second. A second connection counts the commits (data_version moves
+// with each one) and reads what the file holds meanwhile.
+TEST_F(store, EveryFrameWritesCommitAtMostOnceASecondAndNeverLagMoreThanThat) {
+  using namespace std::chrono;
   KvStore store(path_);
-  store.tick(10.0);
-  store.setInt("stars", 3);
-  store.setText("room", "hall");
-  EXPECT_EQ(store.getInt("stars"), 3);  // visible at once
-  EXPECT_TRUE(store.hasPendingWrites());
+  store.setFloat("s", 0.0f);
+  ASSERT_TRUE(store.flush());
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  std::int64_t version = queryNumber(reader, "PRAGMA data_version");
+  int commits = 0;
+  double worstLag = 0;
+  const auto start = steady_clock::now();
+  for (;;) {
+    const double t = duration<double>(steady_clock::now() - start).count();
+    if (t >= 2.5) break;
+    store.setFloat("s", static_cast<float>(t));
+    store.tick(t);
+    if (const std::int64_t v = queryNumber(reader, "PRAGMA data_version"); v != version) {
+      version = v;
+      ++commits;
+    }
+    worstLag = std::max(worstLag, t - queryDouble(reader, "SELECT value FROM kv WHERE key = 's'"));
+    std::this_thread::sleep_for(milliseconds(16));
+  }
+  sqlite3_close(reader);
+  EXPECT_GE(commits, 1);
+  EXPECT_LE(commits, 2);  // 2.5 s after a flush: commits about 1 s and 2 s in
+  EXPECT_LT(worstLag, KvStore::kCommitSpacingSeconds + 0.5);  // a frame and scheduling to spare
+}
 
-  store.tick(10.25);
-  store.setInt("stars", 4);  // a later change does not push the deadline back
-  store.tick(10.49);
-  EXPECT_TRUE(store.hasPendingWrites());
-  EXPECT_FALSE(KvStore(path_).has("stars"));
+// A change that is not followed by any frame (the game frozen in the background) still reaches
+// the file within a second: the child sets values, goes idle, and is killed without warning.
+TEST_F(store, ChangesLeftIdleSurviveASigkillASecondLater) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    auto* store = new KvStore(path_);  // never closed
+    store->setInt("TotalCoin", 30);    // the first change commits at once
+    store->setInt("Terrace", 1);       // these wait for the next commit, a second later
+    store->setFloat("s", 12.5f);
+    (void)!write(ready[1], "x", 1);
+    for (;;) pause();
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  close(ready[0]);
+  close(ready[1]);
 
-  store.tick(10.5);
-  EXPECT_FALSE(store.hasPendingWrites());
-  KvStore reader(path_);
-  EXPECT_EQ(reader.getInt("stars"), 4);
-  EXPECT_EQ(reader.getText("room"), "hall");
+  KvStore store(path_);
+  EXPECT_EQ(store.getInt("TotalCoin"), 30);
+  EXPECT_EQ(store.getInt("Terrace"), 1);
+  EXPECT_EQ(store.getFloat("s"), 12.5f);
+}
+
+// A save we may read but not write is played from, never reset, and changes wait in memory
+// until the file can be written again.
+TEST_F(store, AFileThatCannotBeWrittenIsReadAndChangesWaitInMemory) {
+  if (geteuid() == 0) GTEST_SKIP() << "running as root, where chmod does not stop writing";
+  const fs::path folder = fs::path(path_).parent_path();
+  struct Case {
+    const char* name;
+    fs::path locked;
+  };
+  const Case cases[] = {{"read-only folder", folder}, {"read-only file", fs::path(path_)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder);
+    {
+      KvStore first(path_);
+      first.setInt("TotalCoin", 30);
+      first.setFloat("BGMVolume", 0.5f);
+    }
+    const std::string before = readFile(path_);
+    const auto mode = fs::status(c.locked).permissions();
+    fs::permissions(c.locked, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    logMark_ = engine::log::count();
+    {
+      KvStore store(path_);
+      EXPECT_TRUE(store.isReadOnly());
+      EXPECT_EQ(store.getInt("TotalCoin"), 30);
+      EXPECT_EQ(store.getFloat("BGMVolume", 1.0f), 0.5f);
+      store.setInt("TotalCoin", 40);
+      EXPECT_FALSE(store.flush());
+      EXPECT_TRUE(store.hasPendingWrites());
+      EXPECT_EQ(store.getInt("TotalCoin"), 40);
+      EXPECT_EQ(readFile(path_), before);
+      auto lines = newLogLines();
+      ASSERT_EQ(lines.size(), 1u);  // said once, not again for the failed flush
+      EXPECT_NE(lines[0].find(path_), std::string::npos) << lines[0];
+      EXPECT_NE(lines[0].find("read-only"), std::string::npos) << lines[0];
+
+      fs::permissions(c.locked, mode);
+      EXPECT_TRUE(store.flush());
+      EXPECT_FALSE(store.isReadOnly());
+    }
+    EXPECT_TRUE(asideFiles().empty());
+    KvStore reopened(path_);
+    EXPECT_EQ(reopened.getInt("TotalCoin"), 40);
+    EXPECT_EQ(reopened.getFloat("BGMVolume"), 0.5f);
+  }
+}
+
+// Another program holding the write lock delays our changes; it never costs them, not even when
+// the game closes while the lock is still held for a moment.
+TEST_F(store, ChangesWaitForAnotherProgramsWriteLock) {
+  {
+    KvStore first(path_);
+    first.setInt("TotalCoin", 30);
+  }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread letGo;
+  {
+    KvStore store(path_);
+    EXPECT_EQ(store.getInt("TotalCoin"), 30);
+    store.setInt("TotalCoin", 40);
+    EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(store.hasPendingWrites());
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(KvStore(path_).getInt("TotalCoin"), 40);
+
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.setInt("TotalCoin", 50);
+    letGo = std::thread([other] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+  }  // closes while the lock is still held
+  letGo.join();
+  sqlite3_close(other);
+  EXPECT_EQ(KvStore(path_).getInt("TotalCoin"), 50);
 }
 
 TEST_F(store, ValuesSurviveAProcessRestart) {
@@ -238,18 +384,6 @@ TEST_F(store, ValuesSurviveAProcessRestart) {
   EXPECT_EQ(store.getInt("level"), 12);
   EXPECT_EQ(store.getFloat("volume"), 0.75f);
   EXPECT_EQ(store.getText("hero"), "Pip");
-}
-
-TEST_F(store, TickedChangesSurviveAProcessThatDiesWithoutClosing) {
-  const int status = runInChild([&] {
-    auto* store = new KvStore(path_);  // never destroyed: the process just ends
-    store->tick(0.0);
-    store->setInt("gold", 7);
-    store->tick(0.6);
-    _exit(0);
-  });
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(KvStore(path_).getInt("gold"), 7);
 }
 
 // A file we cannot trust is renamed aside untouched, with one log line naming both paths, and
