@@ -1,10 +1,13 @@
 #pragma once
 // PromoServer: the real tools/promo-server/serve.py, started for a test on a free port of
 // 127.0.0.1 with its own certificate folder, and stopped (SIGTERM, then reaped) when the object
-// goes. The constructor waits up to 20 s for the server's "ready" line.
+// goes. The constructor waits up to 20 s for the server's "ready" line. The server runs in a
+// process group of its own, which is stopped whole (a python3 that is a launcher script starts
+// the interpreter below it), and it is told to stop if the test process dies first.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +35,8 @@ class PromoServer {
     const std::string script = std::string(CB_SOURCE_DIR) + "/tools/promo-server/serve.py";
     pid_ = fork();
     if (pid_ == 0) {
+      setpgid(0, 0);
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
       dup2(out[1], STDOUT_FILENO);
       close(out[0]);
       close(out[1]);
@@ -45,7 +50,7 @@ class PromoServer {
   }
   ~PromoServer() {
     if (pid_ > 0) {
-      kill(pid_, SIGTERM);
+      kill(-pid_, SIGTERM);
       int status = 0;
       waitpid(pid_, &status, 0);
     }
