@@ -17,7 +17,7 @@ Engine* g_current = nullptr;
 // Makes `e` the current engine, with its slot table for the inline accessors.
 void makeCurrent(Engine* e) {
   g_current = e;
-  detail::currentObjectSlots = e ? &internals(*e).slots : nullptr;
+  detail::currentObjects = e ? &internals(*e).objects : nullptr;
 }
 
 struct FactoryEntry {
@@ -219,15 +219,15 @@ ObjectData::ObjectData() = default;
 ObjectData::~ObjectData() = default;
 
 namespace detail {
-const std::vector<ObjectSlot>* currentObjectSlots = nullptr;
+ObjectTable* currentObjects = nullptr;
 
 void throwMissingObject(ObjectId id) {
   throw EngineError(id.isNull() ? "use of an empty object reference" : "use of a destroyed object");
 }
 
-void markChildrenChanged(const std::vector<ObjectSlot>& slots, ObjectData& d) {
+void markChildrenChanged(ObjectTable& table, ObjectData& d) {
   for (ObjectId c : d.children)
-    if (ObjectData* cd = lookupObject(slots, c)) markTransformChanged(slots, *cd);
+    if (ObjectData* cd = lookupObject(table.slots, c)) markTransformChanged(table, *cd);
 }
 }  // namespace detail
 
@@ -246,12 +246,6 @@ void throwDeadComponent() { throw EngineError("use of a missing or destroyed com
 
 Component* Engine::component(ComponentId id) const { return state_->component(id); }
 
-Component* EngineState::component(ComponentId id) const {
-  if (id.index == 0 || id.index >= componentSlots.size()) return nullptr;
-  const ComponentSlot& s = componentSlots[id.index];
-  if (s.generation != id.generation || !s.component) return nullptr;
-  return s.component;
-}
 
 std::size_t Engine::objectCount() const { return state_->liveObjects; }
 

@@ -32,7 +32,11 @@ struct EngineState {
   // to what it held reads as absent.
   ObjectData* data(ObjectId id) const { return lookupObject(slots, id); }  // nullptr when gone
   ObjectData& checked(ObjectId id) const;  // raises EngineError when gone
-  Component* component(ComponentId id) const;
+  Component* component(ComponentId id) const {  // nullptr when gone
+    if (id.index == 0 || id.index >= componentSlots.size()) return nullptr;
+    const ComponentSlot& s = componentSlots[id.index];
+    return s.generation == id.generation ? s.component : nullptr;
+  }
   ObjectId allocate(std::string name, ObjectId parent, bool dormant);
   void detach(ObjectData& d);
   void attach(ObjectData& d, ObjectId parent, int index);
@@ -45,7 +49,8 @@ struct EngineState {
     Component* component = nullptr;
   };
   std::uint32_t firstGeneration;  // generation of a fresh slot (see nextGenerationBase)
-  std::vector<Slot> slots;
+  ObjectTable objects;
+  std::vector<Slot>& slots = objects.slots;
   std::vector<std::uint32_t> freeSlots;
   std::vector<ComponentSlot> componentSlots;
   std::vector<std::uint32_t> freeComponentSlots;
@@ -86,12 +91,11 @@ struct EngineState {
   std::vector<ObjectId> destroyQueue;
 
   // ---- Transforms -------------------------------------------------------------------------
-  // Bit per consumer that wants to know a transform changed (physics, rendering). Set on every
-  // change of the object or an ancestor; a consumer clears its own bit.
-  static constexpr std::uint32_t kTransformChangedPhysics = 1u;
-  static constexpr std::uint32_t kTransformChangedRender = 2u;
+  // Bit per consumer that wants to know a transform changed (object_data.h).
+  static constexpr std::uint32_t kTransformChangedPhysics = engine::kTransformChangedPhysics;
+  static constexpr std::uint32_t kTransformChangedRender = engine::kTransformChangedRender;
   bool takeTransformChanged(ObjectId id, std::uint32_t bit);
-  void markTransformChanged(ObjectData& d) { engine::markTransformChanged(slots, d); }
+  void markTransformChanged(ObjectData& d) { engine::markTransformChanged(objects, d); }
   void setParent(ObjectId id, ObjectId parent, bool keepWorld);
 
   // ---- Scenes -----------------------------------------------------------------------------

@@ -49,6 +49,19 @@ struct ObjectSlot {
   std::unique_ptr<ObjectData> data;
 };
 
+// Bits of ObjectData::changedBits, one per consumer that wants to know a transform changed. Set
+// on every change of the object or an ancestor; a consumer clears its own bit.
+inline constexpr std::uint32_t kTransformChangedPhysics = 1u;
+inline constexpr std::uint32_t kTransformChangedRender = 2u;
+
+// An engine's objects: the slots, and the objects whose transform changed since the physics last
+// took their change (their physics bit went from clear to set), so a physics step visits the
+// objects that moved rather than every object it knows.
+struct ObjectTable {
+  std::vector<ObjectSlot> slots;
+  std::vector<ObjectId> movedForPhysics;
+};
+
 inline ObjectData* lookupObject(const std::vector<ObjectSlot>& slots, ObjectId id) {
   if (id.index == 0 || id.index >= slots.size()) return nullptr;
   const ObjectSlot& s = slots[id.index];
@@ -56,18 +69,18 @@ inline ObjectData* lookupObject(const std::vector<ObjectSlot>& slots, ObjectId i
 }
 
 namespace detail {
-// The slot table of the current engine (null when there is none); the engine sets it as it
-// becomes current and when it stops being current.
-extern const std::vector<ObjectSlot>* currentObjectSlots;
+// The objects of the current engine (null when there is none); the engine sets it as it becomes
+// current and when it stops being current.
+extern ObjectTable* currentObjects;
 [[noreturn]] void throwMissingObject(ObjectId id);
 // Marks the transforms of the object's descendants changed (the object's own is done inline).
-void markChildrenChanged(const std::vector<ObjectSlot>& slots, ObjectData& d);
+void markChildrenChanged(ObjectTable& table, ObjectData& d);
 }  // namespace detail
 
 // The current engine's record of the object; nullptr when it is gone or there is no engine.
 inline ObjectData* currentObject(ObjectId id) {
-  const auto* slots = detail::currentObjectSlots;
-  return slots ? lookupObject(*slots, id) : nullptr;
+  const ObjectTable* table = detail::currentObjects;
+  return table ? lookupObject(table->slots, id) : nullptr;
 }
 // The same, raising EngineError when it is gone.
 inline ObjectData& currentObjectChecked(ObjectId id) {
@@ -76,10 +89,11 @@ inline ObjectData& currentObjectChecked(ObjectId id) {
   return *d;
 }
 // Every consumer of transform changes (physics, rendering) hears that the object and everything
-// below it moved; `slots` is the table the object is in.
-inline void markTransformChanged(const std::vector<ObjectSlot>& slots, ObjectData& d) {
+// below it moved; `table` holds the object.
+inline void markTransformChanged(ObjectTable& table, ObjectData& d) {
+  if (!(d.changedBits & kTransformChangedPhysics)) table.movedForPhysics.push_back(d.id);
   d.changedBits = ~0u;
-  if (!d.children.empty()) detail::markChildrenChanged(slots, d);
+  if (!d.children.empty()) detail::markChildrenChanged(table, d);
 }
 
 }  // namespace engine

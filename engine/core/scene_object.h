@@ -128,7 +128,7 @@ inline Vec3 SceneObject::localPosition() const { return currentObjectChecked(id_
 inline void SceneObject::setLocalPosition(Vec3 local) {
   ObjectData& d = currentObjectChecked(id_);
   d.localPosition = local;
-  markTransformChanged(*detail::currentObjectSlots, d);
+  markTransformChanged(*detail::currentObjects, d);
 }
 inline Vec3 SceneObject::position() const {
   const ObjectData& d = currentObjectChecked(id_);
@@ -138,7 +138,7 @@ inline void SceneObject::setPosition(Vec3 world) {
   ObjectData& d = currentObjectChecked(id_);
   if (!d.parent.isNull()) return setPositionBelowParent(d, world);
   d.localPosition = world;
-  markTransformChanged(*detail::currentObjectSlots, d);
+  markTransformChanged(*detail::currentObjects, d);
 }
 inline Quat SceneObject::localRotation() const { return currentObjectChecked(id_).localRotation; }
 inline Vec3 SceneObject::localRotationDegrees() const { return currentObjectChecked(id_).localEuler; }
@@ -146,7 +146,7 @@ inline Vec3 SceneObject::localScale() const { return currentObjectChecked(id_).l
 inline void SceneObject::setLocalScale(Vec3 scale) {
   ObjectData& d = currentObjectChecked(id_);
   d.localScale = scale;
-  markTransformChanged(*detail::currentObjectSlots, d);
+  markTransformChanged(*detail::currentObjects, d);
 }
 
 }  // namespace engine

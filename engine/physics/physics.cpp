@@ -138,7 +138,7 @@ std::vector<ObjectId> Physics::objectsAt(Vec2 world) const {
   for (std::uint32_t slot = 0; slot < world_->colliderSlots(); ++slot) {
     const PhysicsWorld::Collider& c = world_->collider(slot);
     if (!c.serial) continue;
-    auto* comp = static_cast<BoxCollider*>(engine_.component(c.id));
+    auto* comp = static_cast<BoxCollider*>(internals(engine_).component(c.id));
     if (!comp || !comp->isLive() || !comp->containsPoint(world)) continue;
     hits.emplace_back(c.serial, c.object);
   }
@@ -258,9 +258,9 @@ void Physics::deliver(ObjectId to, ComponentId other, Phase phase) {
   for (const auto& c : d->components)
     if (c->isBehaviour() && (internals(engine_).callbacksOf(*c) & bit)) ids.push(c->id());
   for (std::size_t i = 0; i < ids.size(); ++i) {
-    Component* comp = engine_.component(ids[i]);
+    Component* comp = internals(engine_).component(ids[i]);
     if (!comp || !comp->isLive()) continue;
-    auto* collider = static_cast<BoxCollider*>(engine_.component(other));
+    auto* collider = static_cast<BoxCollider*>(internals(engine_).component(other));
     if (!collider) return;
     auto& behaviour = static_cast<Behaviour&>(*comp);
     try {
@@ -273,7 +273,7 @@ void Physics::deliver(ObjectId to, ComponentId other, Phase phase) {
       // The engine's guard logs the line; the text is built only when something went wrong,
       // since stays run for every overlapping pair every step.
       // The callback may have destroyed its own behaviour: name it only if it is still there.
-      const Component* still = engine_.component(ids[i]);
+      const Component* still = internals(engine_).component(ids[i]);
       const std::string type = still ? still->type().name : std::string("Behaviour");
       engine_.guarded(type + callbackName(static_cast<int>(phase)) + engine_.describeObject(to), [] { throw; });
     }

@@ -124,6 +124,8 @@ std::uint32_t PhysicsWorld::bodyFor(ObjectId object) {
     bd.angle = pose.angle;
   }
   bodyByObject_.emplace(object, slot);
+  // The pose is read now; from here on a move of the object lists it for the next step.
+  takeMoved(engine_, object);
   return slot;
 }
 
@@ -405,16 +407,8 @@ void PhysicsWorld::sync(std::uint32_t stamp, std::vector<std::uint32_t>& moved) 
   }
   dirtyBodies_.clear();
 
-  // Only objects whose transform changed since the physics last looked cost more than a check.
-  for (std::uint32_t slot = 0; slot < bodies_.size(); ++slot) {
-    if (!bodies_[slot].used || !takeMoved(engine_, bodies_[slot].object))
-      continue;
-    teleport(slot);
-    for (std::uint32_t c : bodies_[slot].colliders) {
-      refresh(c, false);
-      markMoved(c, stamp, moved);
-    }
-  }
+  // Only objects whose transform changed since the physics last looked cost anything.
+  followMovedObjects(stamp, moved);
 
   for (std::size_t i = 0; i < dirtyColliders_.size(); ++i) {
     const std::uint32_t slot = dirtyColliders_[i];
@@ -473,9 +467,18 @@ void PhysicsWorld::readBack(std::uint32_t stamp, std::vector<std::uint32_t>& mov
   }
   if (!movedParents) return;
   // Colliders below a simulated object moved with it: bring them along in this same step.
-  for (std::uint32_t slot = 0; slot < bodies_.size(); ++slot) {
-    if (!bodies_[slot].used || !takeMoved(engine_, bodies_[slot].object))
-      continue;
+  followMovedObjects(stamp, moved);
+}
+
+void PhysicsWorld::followMovedObjects(std::uint32_t stamp, std::vector<std::uint32_t>& moved) {
+  // Taken whole first: teleporting never moves another object, but keep the walk independent.
+  movedObjects_.clear();
+  movedObjects_.swap(internals(engine_).objects.movedForPhysics);
+  for (ObjectId object : movedObjects_) {
+    if (!takeMoved(engine_, object)) continue;  // gone, or already taken
+    auto it = bodyByObject_.find(object);
+    if (it == bodyByObject_.end() || !bodies_[it->second].used) continue;
+    const std::uint32_t slot = it->second;
     teleport(slot);
     for (std::uint32_t c : bodies_[slot].colliders) {
       refresh(c, false);

@@ -117,6 +117,9 @@ class PhysicsWorld {
   void dropFixture(Collider& c);
   void buildFixture(Collider& c, b2Body* body, float hx, float hy, float x, float y, float angle);
   void markMoved(std::uint32_t slot, std::uint32_t stamp, std::vector<std::uint32_t>& moved);
+  // Teleports the bodies of the objects moved since the physics last looked (the engine lists
+  // them) and brings their colliders up to date.
+  void followMovedObjects(std::uint32_t stamp, std::vector<std::uint32_t>& moved);
   Pose poseOf(ObjectId object) const;
   std::uint16_t maskOf(int layer) const { return static_cast<std::uint16_t>(layerMask_[layer]); }
 
@@ -146,6 +149,7 @@ class PhysicsWorld {
   std::vector<std::uint32_t> freeBodies_;
   std::vector<std::uint32_t> dirtyBodies_;
   std::unordered_map<ObjectId, std::uint32_t> bodyByObject_;
+  std::vector<ObjectId> movedObjects_;  // the engine's list of moved objects, being taken
   std::uint32_t layerMask_[16];
   std::uint32_t nextSerial_ = 1;
 };

@@ -1,6 +1,8 @@
 // The lifecycle of behaviours and the order of a frame.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "engine/core/registry_impl.h"
 #include "engine/platform/log.h"
 #include "tests/engine/core/recorder.h"
@@ -165,6 +167,84 @@ TEST_F(Lifecycle, DestroyingDuringAWalkSkipsTheDestroyedBehaviour) {
   EXPECT_FALSE(v.alive());
   EXPECT_EQ(std::count(journal().begin(), journal().end(), "v.frame"), 0);
   EXPECT_EQ(journal().back(), "v.destroy");
+}
+
+}  // namespace
+
+// ---- which callbacks a behaviour is listed for --------------------------------------------------
+
+namespace {
+
+// Behaviours that take different callbacks, each writing "<label>.<callback>".
+class FrameOnly : public Behaviour {
+  ENGINE_COMPONENT(FrameOnly)
+  std::string label;
+  void onFrame() override { journal().push_back(label + ".frame"); }
+};
+class PhysicsOnly : public Behaviour {
+  ENGINE_COMPONENT(PhysicsOnly)
+  std::string label;
+
+ private:  // a private override counts as much as a public one
+  void onPhysicsStep() override { journal().push_back(label + ".physics"); }
+};
+class FrameAndPhysics : public FrameOnly {
+  ENGINE_COMPONENT(FrameAndPhysics)  // inherits FrameOnly's onFrame
+  void onPhysicsStep() override { journal().push_back(label + ".physics"); }
+};
+class Quiet : public Behaviour {
+  ENGINE_COMPONENT(Quiet)
+  void onEnable() override {}  // a component callback, not one the frame walks
+};
+
+}  // namespace
+
+void FrameOnly::describe(TypeBuilder<FrameOnly>&) {}
+ENGINE_REGISTER(FrameOnly)
+void PhysicsOnly::describe(TypeBuilder<PhysicsOnly>&) {}
+ENGINE_REGISTER(PhysicsOnly)
+void FrameAndPhysics::describe(TypeBuilder<FrameAndPhysics>&) {}
+ENGINE_REGISTER(FrameAndPhysics)
+void Quiet::describe(TypeBuilder<Quiet>&) {}
+ENGINE_REGISTER(Quiet)
+
+namespace {
+
+TEST_F(Lifecycle, ATypeKnowsWhichCallbacksItOverrides) {
+  struct Case {
+    const TypeInfo& type;
+    std::uint16_t callbacks;
+  };
+  const Case cases[] = {
+      {FrameOnly::staticType(), callback::kFrame},
+      {PhysicsOnly::staticType(), callback::kPhysicsStep},
+      {FrameAndPhysics::staticType(), callback::kFrame | callback::kPhysicsStep},
+      {Quiet::staticType(), 0},
+      {Recorder::staticType(), callback::kFirstFrame | callback::kFrame | callback::kPhysicsStep},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.type.callbacks, c.callbacks) << c.type.name;
+}
+
+TEST_F(Lifecycle, EachWalkKeepsTheEnableOrderOfTheBehavioursThatTakeIt) {
+  auto add = [&](auto tag, const std::string& label) {
+    using T = typename decltype(tag)::type;
+    auto b = e.createObject(label).add<T>();
+    if constexpr (!std::is_same_v<T, Quiet>) b->label = label;
+    return b;
+  };
+  auto a = add(std::type_identity<FrameOnly>{}, "a");
+  add(std::type_identity<PhysicsOnly>{}, "b");
+  add(std::type_identity<Quiet>{}, "q");
+  add(std::type_identity<FrameAndPhysics>{}, "c");
+  e.step(0.02);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"b.physics", "c.physics", "a.frame", "c.frame"}));
+
+  // Enabled again, a behaviour goes to the end of every list it is in.
+  a->setEnabled(false);
+  a->setEnabled(true);
+  journal().clear();
+  e.step(0.02);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"b.physics", "c.physics", "c.frame", "a.frame"}));
 }
 
 }  // namespace

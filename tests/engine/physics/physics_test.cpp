@@ -56,6 +56,15 @@ class Recorder : public Behaviour {
 void Recorder::describe(TypeBuilder<Recorder>&) {}
 ENGINE_REGISTER(Recorder)
 
+// Takes stays only.
+class StayCounter : public Behaviour {
+  ENGINE_COMPONENT(StayCounter)
+  int stays = 0;
+  void onTriggerStay(BoxCollider&) override { ++stays; }
+};
+void StayCounter::describe(TypeBuilder<StayCounter>&) {}
+ENGINE_REGISTER(StayCounter)
+
 struct Physics2D : ::testing::Test {
   void SetUp() override {
     log::setEcho(false);
@@ -266,6 +275,29 @@ TEST_F(Physics2D, ChangesTakeEffectAtTheNextStep) {
   other.remove<Body2D>();
   EXPECT_EQ(step(), (Lines{"Rug.End:Other", "Other.End:Rug"}));
   (void)rug;
+}
+
+// Stays are walked only while some live behaviour takes them; one enabled on a pair that already
+// overlaps hears of it from the next step, as long as it stays enabled.
+TEST_F(Physics2D, StaysReachABehaviourThatTakesThemFromTheStepAfterItIsEnabled) {
+  SceneObject rug = e.createObject("Rug");
+  rug.add<BoxCollider>();
+  SceneObject mop = e.createObject("Mop");
+  mop.add<BoxCollider>();
+  mop.add<Body2D>()->setKinematic(true);
+  step();
+  step();
+  EXPECT_EQ(physics().contactCount(), 1u);
+  auto counter = rug.add<StayCounter>();
+  step();
+  EXPECT_EQ(counter->stays, 1);
+  counter->setEnabled(false);
+  step();
+  EXPECT_EQ(counter->stays, 1);
+  counter->setEnabled(true);
+  step();
+  step();
+  EXPECT_EQ(counter->stays, 3);
 }
 
 // What each side hears when a contact is cut short, at once, and what happens at the next step.
