@@ -156,7 +156,7 @@ Table makeTable() {
       .add("Water", &Home::Water)
       .add("Butter", &Home::Butter);
   // The scene loader and the room selection.
-  t.add("loadPanel", &game::LoadSceneControl::loadPanel);
+  t.add("loadPanel", &game::LoadSceneControl::loadPanel).add("adPanelCtrl", &game::LoadSceneControl::adPanelCtrl);
   t.add("Texts", &game::selection2::Texts)
       .add("SoundOn", &game::selection2::SoundOn)
       .add("SoundOff", &game::selection2::SoundOff);

@@ -227,8 +227,11 @@ TEST_F(RoomNavigation, EachRoomButtonCarriesTheVisitTimeAndChangesThroughTheLoad
     // Overwritten with this visit's time, not added to the carried one.
     EXPECT_NEAR(h.store().getFloat("s", -1), 2.0f, 0.2f) << c.button;
     EXPECT_TRUE(Level1Manager::Instance->Loading) << c.button;
-    // The loader hides the panel's button groups and changes after its delay.
+    // The loader hides the panel's button groups and changes after its advert break (5 s, then
+    // the promotion panel's button) and its delay.
     EXPECT_FALSE(h.find("DialogueCanvas").child(0).activeFlag()) << c.button;
+    h.advance(5.1);
+    h.tap("Room/Promo/PromoPanel/ContinueButton");
     h.advance(0.6);
     EXPECT_EQ(h.engine().sceneName(), c.target) << c.button;
   }
@@ -258,6 +261,8 @@ TEST_F(RoomNavigation, TheNextLevelButtonLeadsOnInTheSelectionsOrderAndTheCardBa
     (room.*c.button)();
     EXPECT_NEAR(h.store().getFloat("s", -1), 2.0f, 0.2f);
     EXPECT_TRUE(room.Loading);
+    h.advance(5.1);  // the advert break, then its promotion panel's button
+    h.tap("Room/Promo/PromoPanel/ContinueButton");
     h.advance(0.6);
     EXPECT_EQ(h.engine().sceneName(), c.target);
   }
