@@ -4,8 +4,7 @@
 #include <SDL_image.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
 #include "engine/platform/log.h"
 #include "engine/render/sdl_util.h"
@@ -76,12 +75,15 @@ SDL_Surface* imageToSurface(const PixelImage& image) {
 }
 
 bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  out.clear();
+  char chunk[16384];
+  bool ok = true;
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;) out.append(chunk, got);
+  if (std::ferror(f)) ok = false;
+  std::fclose(f);
+  return ok;
 }
 
 }  // namespace render_detail

@@ -251,6 +251,12 @@ void RenderSystem::renderInto(Target& t) {
       const DrawList::Item& it = items[n];
       render_detail::CachedTexture* ct = s.slots[it.texture];
       if (it.texture != 0 && !ct) continue;  // a texture that could not be made
+      if (ct && !ct->texture && !(direct && it.quad)) {
+        // A mesh on a software target: its picture's texture, made now (before its texture
+        // coordinates are worked out, as it may move out of the atlas).
+        ct = t.textures.get(textures[it.texture]->image, true, true);
+        if (!ct) continue;
+      }
       const std::uint64_t key = ct ? ct->batchKey() : 0;
       if (!runStarted || key != runKey) {
         // What a GPU renderer issues: one call per run of items on the same texture page.
@@ -334,16 +340,12 @@ void RenderSystem::renderInto(Target& t) {
                            sq.y[0] > sq.y[3] && sq.x[1] - sq.x[0] == iw && sq.y[0] - sq.y[3] == ih;
         render_detail::SoftPicture sp;
         if (image && ct) {
-          sp = t.textures.softPicture(textures[it.texture]->image, *ct);
+          sp = render_detail::TextureCache::softPicture(textures[it.texture]->image);
           if (!sp.pixels) continue;
         }
         render_detail::softBlendQuad(direct, clip, sp, sq);
         ++(plain ? stats_.blits : stats_.copies);
         continue;
-      }
-      if (ct && !ct->texture) {  // a mesh on a software target: its picture's texture, now
-        ct = t.textures.get(textures[it.texture]->image, true, true);
-        if (!ct) continue;
       }
       SDL_Texture* tex = ct ? ct->texture : nullptr;
       if (tex != batchTexture) {

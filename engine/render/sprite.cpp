@@ -19,6 +19,7 @@
 #include "engine/core/registry.h"
 #include "engine/platform/log.h"
 #include "engine/render/sdl_util.h"
+#include "engine/render/soft_blend.h"
 #include "engine/render/sprite_image.h"
 
 namespace engine {
@@ -36,7 +37,9 @@ std::size_t g_pictureLimit = std::size_t{40} << 20;
 std::uint64_t g_pictureClock = 1;
 std::uint64_t g_droppedPictures = 0;
 
-std::size_t pixelBytes(const SpriteImage& image) { return image.rgba.size(); }
+std::size_t pixelBytes(const SpriteImage& image) {
+  return image.rgba.size() + 4 * (image.premultiplied.size() + image.runs.size() + image.rowRuns.size());
+}
 
 // Makes exactly width x height pixels of `svg`; false on failure.
 bool rasteriseSvg(const std::string& svg, int width, int height, std::vector<std::uint8_t>& rgba) {
@@ -78,11 +81,11 @@ int rasterPixels(float worldUnits, float scale) {
 SpriteImage::SpriteImage() : serial(g_serial.fetch_add(1)) {}
 
 SpriteImage::~SpriteImage() {
-  if (!svg.empty()) g_residentBytes -= std::min(g_residentBytes, pixelBytes(*this));
+  if (vector()) g_residentBytes -= std::min(g_residentBytes, pixelBytes(*this));
 }
 
 void SpriteImage::refresh() {
-  if (svg.empty() || rasterScale == g_rasterScale) return;
+  if (!vector() || rasterScale == g_rasterScale) return;
   dropPixels();
   rasterScale = g_rasterScale;
   width = rasterPixels(worldSize.x, rasterScale);
@@ -94,14 +97,22 @@ void SpriteImage::refresh() {
 bool SpriteImage::ensurePixels() {
   refresh();
   if (!rgba.empty()) return true;
-  if (svg.empty() || failed || width <= 0 || height <= 0) return false;
-  const std::string& baked = bakedPictureDir();
-  bool ok = !baked.empty() && readBakedPicture(bakedPicturePath(baked, *this), width, height, rgba);
-  if (!ok) ok = rasteriseSvg(svg, width, height, rgba);
-  if (!ok) {
-    // Logged once; the picture shows as the checker from now on (a new window scale tries again).
-    log::error("render: sprite '" + source + "' could not be rasterised: " + IMG_GetError() + " (showing a placeholder)");
-    failed = true;
+  if (!vector() || width <= 0 || height <= 0) return false;
+  const std::size_t before = pixelBytes(*this);
+  bool ok = false;
+  if (!failed) {
+    if (svgHash == 0) svgHash = contentHash(svg);
+    const std::string& baked = bakedPictureDir();
+    ok = !baked.empty() && readBakedPicture(bakedPicturePath(baked, *this), width, height, rgba);
+    if (!ok) ok = rasteriseSvg(svg, width, height, rgba);
+    if (!ok) {
+      // Logged once; the picture shows as the checker from now on (a new window scale tries again).
+      log::error("render: sprite '" + source + "' could not be rasterised: " + IMG_GetError() + " (showing a placeholder)");
+      failed = true;
+      ++generation;
+    }
+  }
+  if (failed) {
     rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
@@ -110,18 +121,45 @@ bool SpriteImage::ensurePixels() {
         p[0] = 255, p[1] = magenta ? 0 : 255, p[2] = 255, p[3] = 255;
       }
   }
-  ++generation;
-  g_residentBytes += pixelBytes(*this);
+  g_residentBytes += pixelBytes(*this) - before;
   lastUse = g_pictureClock;
   trimPictureMemory(this);
   return true;
 }
 
+bool SpriteImage::ensureSoft() {
+  refresh();
+  if (!premultiplied.empty() && softGeneration == generation) return true;
+  if (!ensurePixels()) return false;
+  const std::size_t before = vector() ? pixelBytes(*this) : 0;
+  const std::size_t n = static_cast<std::size_t>(width) * height;
+  if (rgba.size() < n * 4) return false;
+  premultiplied.resize(n);
+  const std::uint8_t* p = rgba.data();
+  for (std::size_t i = 0; i < n; ++i, p += 4) {
+    const std::uint32_t a = p[3];
+    auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+    premultiplied[i] = (a << 24) | (mul(p[0]) << 16) | (mul(p[1]) << 8) | mul(p[2]);
+  }
+  buildSoftRuns(premultiplied.data(), width, height, runs, rowRuns);
+  softGeneration = generation;
+  if (vector()) {
+    // The straight pixels can be made again if a texture ever needs them.
+    std::vector<std::uint8_t>().swap(rgba);
+    g_residentBytes += pixelBytes(*this);
+    g_residentBytes -= std::min(g_residentBytes, before);
+    trimPictureMemory(this);
+  }
+  return true;
+}
+
 bool SpriteImage::dropPixels() {
-  if (svg.empty() || rgba.empty()) return false;
+  if (!vector() || !resident()) return false;
   g_residentBytes -= std::min(g_residentBytes, pixelBytes(*this));
   std::vector<std::uint8_t>().swap(rgba);
-  ++generation;
+  std::vector<std::uint32_t>().swap(premultiplied);
+  std::vector<std::uint32_t>().swap(runs);
+  std::vector<std::uint32_t>().swap(rowRuns);
   ++g_droppedPictures;
   return true;
 }
@@ -216,19 +254,7 @@ bool writeBakedPicture(const std::string& path, const SpriteImage& image) {
 
 bool readBakedPicture(const std::string& path, int width, int height, std::vector<std::uint8_t>& rgba) {
   std::string data;
-  {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    const bool sized = std::fseek(f, 0, SEEK_END) == 0;
-    const long size = sized ? std::ftell(f) : -1;
-    std::rewind(f);
-    if (size > 0) {
-      data.resize(static_cast<std::size_t>(size));
-      if (std::fread(data.data(), 1, data.size(), f) != data.size()) data.clear();
-    }
-    std::fclose(f);
-  }
-  if (data.size() < 12 || data.compare(0, 4, "CBPX") != 0) return false;
+  if (!readFile(path, data) || data.size() < 12 || data.compare(0, 4, "CBPX") != 0) return false;
   auto get32 = [&](std::size_t at) {
     std::uint32_t v = 0;
     for (int i = 0; i < 4; ++i) v |= std::uint32_t(static_cast<std::uint8_t>(data[at + i])) << (8 * i);
@@ -473,8 +499,7 @@ SpriteRef loadUncached(const std::string& artDir, const std::string& name) {
     applySidecar(base, *s);
     // Nothing is rasterised yet: the pixels are made when the picture is first drawn.
     auto img = std::make_shared<SpriteImage>();
-    img->svgHash = render_detail::contentHash(data);
-    img->svg = std::move(data);
+    img->svg = std::move(data);  // hashed when first drawn, for the baked picture's key
     img->source = base + ".svg";
     img->worldSize = s->size;
     img->refresh();

@@ -20,15 +20,21 @@ struct SpriteImage {
   SpriteImage(const SpriteImage&) = delete;
   SpriteImage& operator=(const SpriteImage&) = delete;
   const std::uint64_t serial;     // unique for the process
-  std::uint64_t generation = 1;   // bumped whenever the pixels change or are dropped
+  std::uint64_t generation = 1;   // bumped whenever the picture's look changes (a new scale)
   int width = 0;                  // known before the pixels are made (from the SVG's declared size)
   int height = 0;
   std::vector<std::uint8_t> rgba;  // straight alpha, row 0 at the top; empty until made
+  // What the software compositor draws from (soft_blend.h): premultiplied ARGB and each row's
+  // runs of pixels that are not clear. An SVG picture lets its straight pixels go once these are
+  // made (they are made again if a texture needs them).
+  std::vector<std::uint32_t> premultiplied, runs, rowRuns;
+  std::uint64_t softGeneration = 0;
 
   // Vector source: kept so the picture can be rasterised again at another scale or after its
   // pixels were dropped.
   std::string svg;
-  std::uint64_t svgHash = 0;   // of the file's bytes: with the pixel size, the baked picture's key
+  std::uint64_t svgHash = 0;   // of the file's bytes (0 until first needed): with the pixel size,
+                               // the baked picture's key
   std::string source;          // the file, for log lines
   Vec2 worldSize{};            // world units the SVG covers
   float rasterScale = 0;       // the spriteRasterScale() `width` and `height` are for
@@ -37,11 +43,13 @@ struct SpriteImage {
 
   // Follows a changed window scale: the new pixel size, the old pixels dropped. Makes nothing.
   void refresh();
-  // Makes the pixels if they are not there (see above). False when there are none to be had.
+  // Makes the straight pixels if they are not there (see above). False when there are none.
   bool ensurePixels();
-  // Drops the pixels of an SVG picture (they can be made again); false for other pictures.
+  // Makes the compositor's form if it is not there. False when there are no pixels.
+  bool ensureSoft();
+  // Drops every form of an SVG picture's pixels (they can be made again); false for others.
   bool dropPixels();
-  bool resident() const { return !rgba.empty(); }
+  bool resident() const { return !rgba.empty() || !premultiplied.empty(); }
   bool vector() const { return !svg.empty(); }
 };
 
@@ -64,7 +72,7 @@ bool readBakedPicture(const std::string& path, int width, int height, std::vecto
 // 64-bit FNV-1a of some bytes.
 std::uint64_t contentHash(const std::string& bytes);
 
-// Picture memory: bytes of pixels made for SVG pictures that are resident now, and the bound
+// Picture memory: bytes of pixels (every form) made for SVG pictures and resident now, and the bound
 // (least recently drawn pictures that no sprite outside the name cache holds are dropped first).
 std::size_t residentPictureBytes();
 // Pictures whose pixels were dropped so far (texture caches let their copies go when it moves).

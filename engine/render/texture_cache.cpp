@@ -13,8 +13,6 @@ TextureCache::~TextureCache() { clearAll(); }
 void TextureCache::release(CachedTexture& e) {
   if (e.page < 0 && e.texture) SDL_DestroyTexture(e.texture);
   e.texture = nullptr;
-  std::vector<std::uint32_t>().swap(e.premultiplied);
-  e.premultipliedGeneration = 0;
 }
 
 void TextureCache::clearAll() {
@@ -101,7 +99,11 @@ bool TextureCache::upload(SDL_Texture* texture, const SDL_Rect& rect, const Spri
 }
 
 CachedTexture* TextureCache::get(const std::shared_ptr<SpriteImage>& image, bool withTexture, bool ownTexture) {
-  if (!image || !image->ensurePixels()) return nullptr;
+  if (!image) return nullptr;
+  image->refresh();
+  // A texture needs the straight pixels; a software target's entry only the size (its pixels
+  // come through softPicture).
+  if (withTexture ? !image->ensurePixels() : (image->width <= 0 || image->height <= 0)) return nullptr;
   touchPicture(*image);
   if (image->width <= 0 || image->height <= 0) return nullptr;
   auto [it, fresh] = entries_.try_emplace(image->serial);
@@ -168,26 +170,14 @@ CachedTexture* TextureCache::get(const std::shared_ptr<SpriteImage>& image, bool
   return &e;
 }
 
-SoftPicture TextureCache::softPicture(const std::shared_ptr<SpriteImage>& image, CachedTexture& e) {
+SoftPicture TextureCache::softPicture(const std::shared_ptr<SpriteImage>& image) {
   SoftPicture sp;
-  const std::size_t n = static_cast<std::size_t>(image->width) * image->height;
-  if (e.premultipliedGeneration != image->generation || e.premultiplied.size() != n) {
-    if (n == 0 || image->rgba.size() < n * 4) return sp;
-    e.premultiplied.resize(n);
-    const std::uint8_t* p = image->rgba.data();
-    for (std::size_t i = 0; i < n; ++i, p += 4) {
-      const std::uint32_t a = p[3];
-      auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-      e.premultiplied[i] = (a << 24) | (mul(p[0]) << 16) | (mul(p[1]) << 8) | mul(p[2]);
-    }
-    buildSoftRuns(e.premultiplied.data(), image->width, image->height, e.runs, e.rowRuns);
-    e.premultipliedGeneration = image->generation;
-  }
-  sp.pixels = e.premultiplied.data();
+  if (!image->ensureSoft()) return sp;
+  sp.pixels = image->premultiplied.data();
   sp.width = image->width;
   sp.height = image->height;
-  sp.runs = e.runs.data();
-  sp.rowRuns = e.rowRuns.data();
+  sp.runs = image->runs.data();
+  sp.rowRuns = image->rowRuns.data();
   return sp;
 }
 

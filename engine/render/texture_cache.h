@@ -29,11 +29,6 @@ struct CachedTexture {
   // untextured geometry).
   std::uint64_t batchKey() const { return page >= 0 ? static_cast<std::uint64_t>(page) + 1 : serial + kBatchKeyBase; }
   static constexpr std::uint64_t kBatchKeyBase = 64;
-  // Software targets only: the picture as premultiplied ARGB words and its rows' runs of
-  // pixels that are not clear, for the compositor (made on first use).
-  std::vector<std::uint32_t> premultiplied;
-  std::vector<std::uint32_t> runs, rowRuns;
-  std::uint64_t premultipliedGeneration = 0;
 };
 
 class TextureCache {
@@ -51,9 +46,9 @@ class TextureCache {
   // beginFrame().
   CachedTexture* get(const std::shared_ptr<SpriteImage>& image, bool withTexture = true, bool ownTexture = false);
   // The picture as the software compositor takes it (premultiplied ARGB, row 0 at the top, with
-  // its runs), made on first use; no pixels when it cannot be made. Valid until the next
-  // beginFrame().
-  SoftPicture softPicture(const std::shared_ptr<SpriteImage>& image, CachedTexture& entry);
+  // its runs: SpriteImage::ensureSoft), made on first use; no pixels when it cannot be made.
+  // Valid until the next beginFrame().
+  static SoftPicture softPicture(const std::shared_ptr<SpriteImage>& image);
   // Between frames: forgets pictures that are gone, and repacks the atlas when it has filled up
   // and some of it is held by pictures that are gone (a full atlas of live pictures stays as it
   // is: the rest get textures of their own rather than repacking every frame).

@@ -265,6 +265,14 @@ TEST_F(RenderFixture, SoftwareCompositorMatchesSdlDrawing) {
   spriteObject("Grown", halves(), {4.5f, 2, 0}).setLocalScale({-1.3f, 1.3f, 1});
   HalfQuad half(e.createObject("Half").id(), halves(), {4, -2});
   e.system<RenderSystem>()->addDrawable(&half);
+  // A textured mesh (a waving flag's kind) stays with SDL's triangles, from its own texture.
+  SceneObject flag = e.createObject("Flag");
+  flag.setPosition({-4.5f, -3, 0});
+  auto mesh = flag.add<MeshRenderer>();
+  mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  mesh->uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  mesh->triangles = {0, 1, 2, 0, 2, 3};
+  mesh->sprite = halves();
   spriteObject("Flipped", halves(), {0, 2, 0}).setLocalScale({-1, 1, 1});
   SceneObject turned = spriteObject("Turned", halves(), {-2, -1, 0});
   turned.setRotationDegrees({0, 0, 30});
@@ -295,6 +303,8 @@ TEST_F(RenderFixture, SoftwareCompositorMatchesSdlDrawing) {
   // The half quad shows red only, and nothing of its picture beyond its own half unit.
   EXPECT_TRUE(near(fast.atScreen(640 + 425, 360 - 150), kRed));
   EXPECT_TRUE(near(fast.atScreen(640 + 475, 360 - 150), cam->background));
+  EXPECT_TRUE(near(fast.atScreen(640 - 425, 360 - 250), kRed));
+  EXPECT_TRUE(near(fast.atScreen(640 - 375, 360 - 250), kGreen));
   e.system<RenderSystem>()->removeDrawable(&half);
 }
 

@@ -138,12 +138,14 @@ TEST_F(Pictures, PastTheLimitTheLeastRecentlyDrawnIdlePicturesDropTheirPixels) {
   EXPECT_TRUE(image("A")->resident());
   EXPECT_TRUE(image("D")->resident());
   EXPECT_TRUE(near(img.atScreen(640, 360), kBlue));
-  EXPECT_EQ(pictureMemoryInUse(), 3 * one);
-  // Let go, the picture memory shrinks back to the limit at the next drop.
+  EXPECT_GT(pictureMemoryInUse(), 2 * one);
+  // Let go, the picture memory shrinks back to the limit at the next drop (a drawn picture
+  // keeps the compositor's form, its pixels and a little more for its runs).
   e.destroyNow(held);
   e.destroyNow(a);
-  setPictureMemoryLimit(one);
-  EXPECT_EQ(pictureMemoryInUse(), one);
+  setPictureMemoryLimit(one + one / 10);
+  EXPECT_LE(pictureMemoryInUse(), one + one / 10);
+  EXPECT_FALSE(image("A")->resident());
   EXPECT_TRUE(image("D")->resident());
 }
 
