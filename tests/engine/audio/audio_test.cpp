@@ -137,6 +137,14 @@ class Audio : public ::testing::Test {
     return src;
   }
   AudioSystem& system() { return *e.system<AudioSystem>(); }
+  // The device channels' volumes, lowest first.
+  std::vector<float> channelVolumes() {
+    std::vector<float> v;
+    for (const auto& c : system().channels()) v.push_back(c.volume);
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  static constexpr float kVolumeStep = 1.0f / 128;  // the mixer's volume resolution
   // Channel checks need an output; SDL's dummy driver (set for ctest) gives one.
   bool deviceOpens() {
     auto probe = sourceWith(toneSeconds(1), "Probe");
@@ -505,13 +513,8 @@ TEST_F(Audio, ABusVolumeAndMuteReachEverySourceOnItAndNoOther) {
   music->play();
   effect->play();
   run(1);
-  auto volumes = [&] {
-    std::vector<float> v;
-    for (const auto& c : system().channels()) v.push_back(c.volume);
-    std::sort(v.begin(), v.end());
-    return v;
-  };
-  const float step = 1.0f / 128;  // the mixer's volume resolution
+  auto volumes = [&] { return channelVolumes(); };
+  const float step = kVolumeStep;
   ASSERT_EQ(volumes().size(), 2u);
   EXPECT_EQ(volumes()[0], 0.0f);
   EXPECT_NEAR(volumes()[1], 0.8f, step);
@@ -530,13 +533,8 @@ TEST_F(Audio, ChannelsFollowTheSourcesVolumesAndPauses) {
   src->play();
   src->playOneShot(toneSeconds(1), 0.5f);
   run(1);
-  auto volumes = [&] {
-    std::vector<float> v;
-    for (const auto& c : system().channels()) v.push_back(c.volume);
-    std::sort(v.begin(), v.end());
-    return v;
-  };
-  const float step = 1.0f / 128;  // the mixer's volume resolution
+  auto volumes = [&] { return channelVolumes(); };
+  const float step = kVolumeStep;
   ASSERT_EQ(volumes().size(), 2u);
   EXPECT_NEAR(volumes()[0], 0.25f, step);
   EXPECT_NEAR(volumes()[1], 0.5f, step);
