@@ -21,24 +21,26 @@ struct ObjectData {
   ObjectData(const ObjectData&) = delete;
   ObjectData& operator=(const ObjectData&) = delete;
 
+  // What a frame reads and writes most (a move checks the id, writes the position, marks the
+  // change and looks for children) comes first, so it sits in one cache line.
   ObjectId id;
-  std::string name;
-  std::string tag = "Untagged";
+  ObjectId parent;
+  std::uint32_t changedBits = ~0u;
+  // The callbacks (callback::k...) that at least one live behaviour of the object overrides, so
+  // trigger contacts skip an object none of whose behaviours would take the call.
+  std::uint16_t liveCallbacks = 0;
   bool activeFlag = true;
   bool activeInScene = false;
   bool dormant = false;     // built but not woken: no callbacks, not found
   bool destroyed = false;   // destroy() called; freed at the end of the frame
   bool keep = false;        // kept across scene loads (roots only)
-  ObjectId parent;
-  std::vector<ObjectId> children;
   Vec3 localPosition{};
+  std::vector<ObjectId> children;
   Quat localRotation{};
-  Vec3 localEuler{};        // as last set, so 360 reads back as set rather than 0
   Vec3 localScale{1, 1, 1};
-  std::uint32_t changedBits = ~0u;
-  // The callbacks (callback::k...) that at least one live behaviour of the object overrides, so
-  // trigger contacts skip an object none of whose behaviours would take the call.
-  std::uint16_t liveCallbacks = 0;
+  Vec3 localEuler{};        // as last set, so 360 reads back as set rather than 0
+  std::string name;
+  std::string tag = "Untagged";
   std::vector<std::unique_ptr<Component>> components;
 };
 

@@ -152,6 +152,7 @@ void PhysicsWorld::releaseIfUnused(std::uint32_t slot) {
   }
   if (!bd.colliders.empty()) return;
   bodyByObject_.erase(bd.object);
+  setSimulated(bd, false);
   bd = Body{};
   freeBodies_.push_back(slot);
 }
@@ -345,7 +346,10 @@ void PhysicsWorld::refresh(std::uint32_t slot, bool rebuild) {
 void PhysicsWorld::applyBodySettings(std::uint32_t slot, std::uint32_t stamp, std::vector<std::uint32_t>& moved) {
   Body& bd = bodies_[slot];
   auto* comp = bd.body2d.isNull() ? nullptr : static_cast<Body2D*>(engine_.component(bd.body2d));
-  if (!comp) bd.body2d = {};
+  if (!comp) {
+    bd.body2d = {};
+    setSimulated(bd, false);
+  }
   if (comp) {
     b2Body* body = libraryBody(slot);
     const b2BodyType type = comp->kinematic_ ? b2_kinematicBody : b2_dynamicBody;
@@ -355,6 +359,7 @@ void PhysicsWorld::applyBodySettings(std::uint32_t slot, std::uint32_t stamp, st
     body->SetLinearVelocity(b2Vec2(comp->velocity_.x, comp->velocity_.y));
     bd.velocity = comp->velocity_;
     body->SetAwake(true);
+    setSimulated(bd, !comp->kinematic_ || comp->velocity_.x != 0 || comp->velocity_.y != 0);
   } else if (bd.body) {
     bd.body->SetType(b2_staticBody);
     releaseIfUnused(slot);
@@ -429,11 +434,19 @@ void PhysicsWorld::sync(std::uint32_t stamp, std::vector<std::uint32_t>& moved) 
   dirtyBodies_.clear();
 }
 
+void PhysicsWorld::setSimulated(Body& bd, bool simulated) {
+  if (bd.simulated == simulated) return;
+  bd.simulated = simulated;
+  if (simulated) ++simulated_;
+  else --simulated_;
+}
+
 void PhysicsWorld::simulate(float stepSeconds) {
-  if (stepSeconds > 0) world_->Step(stepSeconds, kVelocityIterations, kPositionIterations);
+  if (stepSeconds > 0 && simulated_ > 0) world_->Step(stepSeconds, kVelocityIterations, kPositionIterations);
 }
 
 void PhysicsWorld::readBack(std::uint32_t stamp, std::vector<std::uint32_t>& moved) {
+  if (simulated_ == 0) return;
   bool movedParents = false;
   for (std::uint32_t slot = 0; slot < bodies_.size(); ++slot) {
     Body& bd = bodies_[slot];

@@ -101,6 +101,7 @@ class PhysicsWorld {
     bool dirty = false;      // Body2D settings wait for the next step
     float x = 0, y = 0, angle = 0;  // pose last given to or read from the library
     Vec2 velocity{};         // velocity last given to or read from the library
+    bool simulated = false;  // dynamic, or kinematic with a velocity: the simulation moves it
   };
   struct Pose {
     float x = 0, y = 0, angle = 0;  // radians
@@ -151,6 +152,10 @@ class PhysicsWorld {
   std::unordered_map<ObjectId, std::uint32_t> bodyByObject_;
   std::vector<ObjectId> movedObjects_;  // the engine's list of moved objects, being taken
   std::uint32_t layerMask_[16];
+  // Bodies the simulation moves. With none (only static colliders and kinematic bodies that code
+  // moves), stepping the library and reading bodies back would change nothing and are skipped.
+  std::uint32_t simulated_ = 0;
+  void setSimulated(Body& bd, bool simulated);
   std::uint32_t nextSerial_ = 1;
 };
 

@@ -37,7 +37,8 @@ float outBounce(float u) {
 // thousands of sine tweens a frame).
 float quarterSine(float u) {
   const float x = u * (kPi / 2), x2 = x * x;
-  return x * (1 - x2 / 6 * (1 - x2 / 20 * (1 - x2 / 42 * (1 - x2 / 72 * (1 - x2 / 110)))));
+  constexpr float c3 = -1.0f / 6, c5 = 1.0f / 120, c7 = -1.0f / 5040, c9 = 1.0f / 362880, c11 = -1.0f / 39916800;
+  return x * (1 + x2 * (c3 + x2 * (c5 + x2 * (c7 + x2 * (c9 + x2 * c11)))));
 }
 
 // In-out from an in curve: the in curve over the first half, its mirror over the second.

@@ -93,6 +93,7 @@ struct Record {
   bool paused = false;
   bool dead = false;
   float duration = 0;
+  double perCycle = 0;  // 1 / duration, so the walk multiplies instead of dividing
   float delay = 0;
   Vec3 vector{};
   ObjectId source;  // MoveTo / MoveFrom: the object whose position is the target
@@ -197,6 +198,7 @@ TweenId TweenSystem::start(Engine& e, SceneObject object, TweenRequest&& q) {
   r.realTime = q.realTime;
   // Below a microsecond a duration is no duration: it would make loops spin without end.
   r.duration = q.durationSeconds >= kTimeEpsilon ? q.durationSeconds : 0.0f;
+  r.perCycle = r.duration > 0 ? 1.0 / r.duration : 0.0;
   r.delay = nonNegative(q.delaySeconds);
   r.vector = q.vector;
   if (q.kind == TweenKind::MoveTo || q.kind == TweenKind::MoveFrom) r.source = q.object.id();
@@ -417,21 +419,21 @@ void TweenSystem::run(Engine& e, std::size_t index) {
       complete(e, index);
       return;
     }
-    applyAt(e, index, ease(r.ease, static_cast<float>(t / r.duration)));
+    applyAt(e, index, ease(r.ease, static_cast<float>(t * r.perCycle)));
     return;
   }
 
   // Loops: cycle n runs over [n * d, (n + 1) * d). Exactly at a boundary the finished cycle
   // shows its end rather than the next one its start, so a loop lands on its target.
-  const double d = r.duration;
-  auto cycle = static_cast<long long>(std::floor((t + kTimeEpsilon) / d));
+  const double d = r.duration, perCycle = r.perCycle;
+  auto cycle = static_cast<long long>(std::floor((t + kTimeEpsilon) * perCycle));
   double into = t - static_cast<double>(cycle) * d;
   bool atEnd = false;
   if (cycle > 0 && into <= kTimeEpsilon) {
     --cycle;
     atEnd = true;
   }
-  const float u = atEnd ? 1.0f : std::clamp(static_cast<float>(into / d), 0.0f, 1.0f);
+  const float u = atEnd ? 1.0f : std::clamp(static_cast<float>(into * perCycle), 0.0f, 1.0f);
   const bool back = r.loop == LoopMode::PingPong && cycle % 2 == 1;
   applyAt(e, index, back ? ease(r.ease, 1 - u) : ease(r.ease, u));
   Record& after = tweens_[index];
