@@ -2,15 +2,13 @@
 
 #include "engine/core/first_copy.h"
 #include "engine/core/registry_impl.h"
-#include "engine/ui/ui_rect.h"
 
 namespace game {
 
 using namespace engine;
 
 void AdsService::describe(TypeBuilder<AdsService>& t) {
-  t.field("bannerArea", &AdsService::bannerArea)
-      .method("ShowBannerAd", &AdsService::ShowBannerAd)
+  t.method("ShowBannerAd", &AdsService::ShowBannerAd)
       .method("RemoveBannerAd", &AdsService::RemoveBannerAd)
       .method("showInterStetialAds", &AdsService::showInterStetialAds)
       .method("RequestBanner", &AdsService::RequestBanner)
@@ -29,15 +27,6 @@ void AdsService::onFirstFrame() {
   ads::network().initialise(kAppId);
   RequestBanner();
   RequestInterstitial();
-}
-
-void AdsService::onFrame() {
-  if (!bannerArea) return;
-  const bool onScreen = bannerView && bannerView->isLoaded() && bannerView->isShown() && bannerView->heightPixels() > 0;
-  if (onScreen) {
-    if (Ref<UiRect> rect = bannerArea.get<UiRect>()) rect->setSize({rect->size().x, bannerView->heightPixels() + 12});
-  }
-  if (bannerArea.activeFlag() != onScreen) bannerArea.setActive(onScreen);
 }
 
 void AdsService::RequestBanner() {

@@ -18,9 +18,6 @@ class AdsService : public engine::Behaviour {
   static inline engine::Ref<AdsService> Instance;
   std::shared_ptr<engine::ads::BannerView> bannerView;      // made once, on the first frame
   std::shared_ptr<engine::ads::Interstitial> interstitial;  // replaced after every show attempt
-  // A strip behind the banner (a UiRect, may be unset): on screen only while an advert is, as
-  // tall as the banner, so the banner never floats over the scene's own pictures.
-  engine::SceneObject bannerArea;
 
   // The network's configuration values, fixed in the build.
   static constexpr const char* kAppId = "castlebright-app";
@@ -31,8 +28,6 @@ class AdsService : public engine::Behaviour {
   void onDestroy() override;
   // Initialises the network, RequestBanner, RequestInterstitial.
   void onFirstFrame() override;
-  // Keeps bannerArea with the banner.
-  void onFrame() override;
 
   // Nothing while the banner does not exist yet (before the service's first frame).
   void ShowBannerAd();

@@ -6,7 +6,6 @@
 #include "engine/platform/log.h"
 #include "engine/testing/harness.h"
 #include "engine/testing/stand_in_content.h"
-#include "engine/ui/ui_rect.h"
 #include "game/ads/ads_manager.h"
 #include "game/ads/ads_service.h"
 #include "tests/game/ads/recording_network.h"
@@ -43,21 +42,13 @@ TEST_F(AdsServiceTest, TheFirstServiceStaysAndALaterScenesCopyRequestsNothing) {
 }
 
 TEST_F(AdsServiceTest, TheBannerIsHiddenAndShownAgainWithoutANewLoad) {
-  ASSERT_TRUE(h.loadSceneText(standInScene(R"({"name": "Ads", "components": [{"type": "AdsService", "bannerArea": "Canvas/Strip"}]},
-      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-        {"name": "Strip", "active": false, "components": [{"type": "UiRect", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1]}]}]})"), "Home"));
-  engine::SceneObject strip = h.find("Canvas/Strip");
+  ASSERT_TRUE(h.loadSceneText(standInScene(R"({"name": "Ads", "components": [{"type": "AdsService"}]})"), "Home"));
   // Calls made before the service's first frame find no banner and do nothing.
   h.find("Ads").get<AdsService>()->RemoveBannerAd();
   EXPECT_EQ(ads->bannerHides, 0);
   h.frames(1);
-  h.frames(1);
-  EXPECT_TRUE(strip.activeFlag()) << "the strip stands behind the banner on screen";
-  EXPECT_FLOAT_EQ(strip.get<engine::UiRect>()->size().y, 90.0f + 12.0f);
   AdsService::Instance->RemoveBannerAd();
   EXPECT_FALSE(ads->bannerShown);
-  h.frames(1);
-  EXPECT_FALSE(strip.activeFlag());
   AdsService::Instance->ShowBannerAd();
   EXPECT_TRUE(ads->bannerShown);
   EXPECT_EQ(ads->bannersMade, 1);

@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/net/http.h"
 #include "engine/net/open_link.h"
+#include "engine/platform/log.h"
 #include "engine/testing/harness.h"
 #include "engine/testing/stand_in_content.h"
 #include "engine/ui/image.h"
@@ -198,6 +199,31 @@ TEST(Hand, ThePointerWaitsHiddenAndShowsWhereItIsMovedAndTurned) {
   hand.Rotation({0, 0, 45});
   EXPECT_TRUE(picture.activeFlag());
   EXPECT_NEAR(h.find("Hand").rotationDegrees().z, 45.0f, 0.01f);
+}
+
+// The rate button: the game's own store page from the settings, behind the grown-up gate.
+TEST(RateUs, TheRateButtonAsksAGrownUpBeforeOpeningTheConfiguredStorePage) {
+  std::vector<std::string> opened;
+  engine::net::setLinkOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  for (const char* page : {"https://store.example/apps/castlebright", ""}) {
+    SCOPED_TRACE(page);
+    engine::testing::Harness h;
+    engine::net::Net::of(h.engine())->configure({.storePage = page});
+    ASSERT_TRUE(h.loadSceneText(standInScene(R"({"prefab": "GrownUpGate"},
+        {"name": "Rate", "components": [{"type": "RateUsControl"}]})"), "Library"));
+    h.frames(1);
+    const std::size_t from = engine::log::count();
+    h.find("Rate").get<game::RateUsControl>()->RateUs();
+    game::GrownUpGate& gate = *game::GrownUpGate::Instance;
+    EXPECT_EQ(gate.isWaiting(), *page != 0);
+    EXPECT_EQ(engine::log::since(from).size(), *page != 0 ? 0u : 1u) << "no page: one line, nothing opens";
+    if (*page) gate.Answer(gate.rightAnswerIndex());
+  }
+  engine::net::setLinkOpener({});
+  EXPECT_EQ(opened, std::vector<std::string>{"https://store.example/apps/castlebright"});
 }
 
 }  // namespace
