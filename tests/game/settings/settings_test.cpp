@@ -39,7 +39,7 @@ using game::SettingsManager;
 // A scene with every persistent sound of the rooms (the cue holder, the HUD) and the popup;
 // "Again" is the next scene with copies of all three; "NoMixer" has the popup without a mixer.
 StandInContent& content() {
-  static StandInContent fixture(CB_CONTENT_DIR, {.written = {
+  static StandInContent fixture(CB_CONTENT_DIR, {.standIns = {"Home"}, .written = {
       {"Popup", standInScene(R"({"prefab": "SoundCues"}, {"prefab": "Hud"}, {"prefab": "Settings"})")},
       {"Again", standInScene(R"({"prefab": "SoundCues"}, {"prefab": "Hud"}, {"prefab": "Settings"})")},
       {"NoMixer", standInScene(R"({"prefab": "Settings", "set": [{"path": "AudioManager", "active": false, "tag": "Untagged"}]})")},
@@ -329,6 +329,23 @@ TEST_F(Settings, WithoutAMixerThePopupStillWorksAndTheSoundsAreSkipped) {
   EXPECT_NEAR(h->store().getFloat("SoundVolume", -1), 0.5f, 0.03f);
   EXPECT_EQ(spriteOf("MusicButton"), "settings_music_on");
   EXPECT_EQ(h->errorLines(), std::vector<std::string>{});
+}
+
+TEST_F(Settings, TheSceneOperationsGoHomeLoadTheSceneAgainAndLogTheMissingShop) {
+  open("Popup");
+  popup->GotoRestart();
+  h->frames(2);
+  EXPECT_EQ(h->engine().sceneName(), "Popup");
+  EXPECT_FALSE(popup.alive()) << "a fresh copy of the scene";
+  open("Popup");
+  popup->GotoMenu(0);
+  h->frames(2);
+  EXPECT_EQ(h->engine().sceneName(), "Popup") << "there is no shop: the scene stays";
+  EXPECT_EQ(h->errorLines().size(), 1u);
+  EXPECT_TRUE(h->logContains("Shop"));
+  popup->GotoHome(3);
+  h->frames(2);
+  EXPECT_EQ(h->engine().sceneName(), "Home");
 }
 
 TEST(SettingsSwitches, ACoinAwardRumblesOnlyWhileTheStoredVibrationReadsOne) {
