@@ -162,8 +162,18 @@ TEST_P(SceneWaves, APictureWavesGentlyAndItsPoleSideStaysStill) {
   ASSERT_TRUE(wavy.alive() && wavy.activeInScene()) << c.path;
   Ref<MeshRenderer> mr = wavy.get<MeshRenderer>();
   ASSERT_TRUE(mr && mr->vertexShaper) << c.path << " has no waving mesh";
-  ASSERT_GE(mr->triangles.size() / 3, 20u);
   ASSERT_EQ(mr->uvs.size(), mr->vertices.size());
+  // A wave needs cells along it: at least 8 columns or rows of them, not one stiff quad.
+  std::vector<float> us, vs;
+  for (const engine::Vec2& uv : mr->uvs) {
+    us.push_back(uv.x);
+    vs.push_back(uv.y);
+  }
+  for (std::vector<float>* list : {&us, &vs}) {
+    std::sort(list->begin(), list->end());
+    list->erase(std::unique(list->begin(), list->end()), list->end());
+  }
+  EXPECT_GE(std::max(us.size(), vs.size()), 9u) << c.path << ": too few cells to wave";
 
   const std::vector<Vec3> before = displacements(wavy, *mr);
   h.advance(0.3);
