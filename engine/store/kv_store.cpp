@@ -388,7 +388,9 @@ KvStore::Failure KvStore::writeNow() {
     inFlight_ = true;
   }
   Failure kind = Failure::Other;
+  openBusy_ = false;
   std::optional<std::string> failure = ensureFile(batch);
+  if (failure && openBusy_) kind = Failure::Busy;
   if (!failure) failure = writeBatch(batch, kind);
   const auto next = Clock::now() + toDuration(kCommitSpacingSeconds);
 
@@ -558,7 +560,10 @@ std::optional<std::string> KvStore::attach(ValueMap* loaded) {
       if (finding.verdict != Verdict::Ours) detach();
     }
 
-    if (finding.verdict == Verdict::Busy) return "it " + finding.why;
+    if (finding.verdict == Verdict::Busy) {
+      openBusy_ = true;
+      return "it " + finding.why;
+    }
     if (finding.verdict == Verdict::Bad) {
       // Never write over a file we cannot read: it may be someone's only copy.
       const std::string base = path_ + ".bad-" + timeStamp();

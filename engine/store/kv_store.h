@@ -22,7 +22,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -143,6 +142,7 @@ class KvStore {
   ValueMap fileValues_;    // what the file holds, as far as we know
   bool failing_ = false;   // the last write failed and was logged
   std::string lastFailure_;
+  bool openBusy_ = false;  // the last open found the file locked by another program
   std::atomic<bool> readOnly_ = false;  // opened for reading only; writes wait for a writable file
   sqlite3* db_ = nullptr;
   std::uint64_t fileDevice_ = 0;
