@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <climits>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -74,6 +76,17 @@ TEST(Session, ATemporaryStoreGoesWithItsHarness) {
     EXPECT_TRUE(fs::exists(fs::path(folder) / "castlebright.store"));
   }
   EXPECT_FALSE(fs::exists(folder));
+}
+
+// Durations turn into frame counts that never wrap round to a few frames or go negative.
+TEST(Session, FrameCountsOfDurationsNeverWrap) {
+  const struct {
+    double seconds;
+    int frames;
+  } cases[] = {{0, 0},          {-1, 0},          {std::nan(""), 0}, {0.001, 1},
+               {0.5, 30},       {86400, 5184000}, {40000000, INT_MAX}, {1e30, INT_MAX},
+               {HUGE_VAL, INT_MAX}};
+  for (const auto& c : cases) EXPECT_EQ(Session::framesFor(c.seconds), c.frames) << c.seconds;
 }
 
 // The moments after which the game may see no further frame write the store at once, whoever
