@@ -33,7 +33,7 @@ float g_rasterScale = 1.0f;
 // Picture memory: what SVG pictures' pixels take now, the bound, and the clock that says which
 // were drawn least recently.
 std::size_t g_residentBytes = 0;
-std::size_t g_pictureLimit = std::size_t{40} << 20;
+std::size_t g_pictureLimit = std::size_t{24} << 20;
 std::uint64_t g_pictureClock = 1;
 std::uint64_t g_droppedPictures = 0;
 
@@ -69,6 +69,14 @@ bool rasteriseSvg(const std::string& svg, int width, int height, std::vector<std
 }
 
 void trimPictureMemory(const SpriteImage* keep);
+
+// Magenta and white squares, 8 px each, so a missing or broken picture is plain to see.
+void fillChecker(std::vector<std::uint8_t>& rgba, int width, int height) {
+  rgba.assign(static_cast<std::size_t>(width) * height * 4, 255);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (((x / 8) + (y / 8)) % 2 == 0) rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 1] = 0;
+}
 }  // namespace
 
 int rasterPixels(float worldUnits, float scale) {
@@ -112,15 +120,7 @@ bool SpriteImage::ensurePixels() {
       ++generation;
     }
   }
-  if (failed) {
-    rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) {
-        std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-        const bool magenta = ((x / 8) + (y / 8)) % 2 == 0;
-        p[0] = 255, p[1] = magenta ? 0 : 255, p[2] = 255, p[3] = 255;
-      }
-  }
+  if (failed) fillChecker(rgba, width, height);
   g_residentBytes += pixelBytes(*this) - before;
   lastUse = g_pictureClock;
   trimPictureMemory(this);
@@ -297,19 +297,9 @@ std::unordered_map<std::string, SpriteRef>& cache() {
 }
 
 std::shared_ptr<SpriteImage> checkerImage() {
-  // Magenta and white squares, 8 px each, so a missing picture is plain to see.
   auto img = std::make_shared<SpriteImage>();
   img->width = img->height = 64;
-  img->rgba.resize(64 * 64 * 4);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) {
-      bool magenta = ((x / 8) + (y / 8)) % 2 == 0;
-      std::uint8_t* p = &img->rgba[(static_cast<std::size_t>(y) * 64 + x) * 4];
-      p[0] = 255;
-      p[1] = magenta ? 0 : 255;
-      p[2] = 255;
-      p[3] = 255;
-    }
+  render_detail::fillChecker(img->rgba, 64, 64);
   return img;
 }
 

@@ -68,7 +68,7 @@ SpriteRef loadSpriteFrom(const std::string& artDir, std::string_view name);
 // Drops every cached sprite (held SpriteRefs stay valid). Tests call this between cases.
 void unloadAllSprites();
 
-// Picture memory: SVG pictures' pixels are bounded to `bytes` (40 MB by default). Past it the
+// Picture memory: SVG pictures' pixels are bounded to `bytes` (24 MB by default: the busiest room draws about 19 MB). Past it the
 // least recently drawn pictures that no live sprite holds drop their pixels, to be made again
 // (from the baked folder or by rasterising) when next drawn; pictures in use are never dropped.
 void setPictureMemoryLimit(std::size_t bytes);
