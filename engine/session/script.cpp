@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <limits>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <variant>
 #include <vector>
