@@ -2,7 +2,8 @@
 // next in the stage the room is at, read from what the room shows now.
 //   portrait   a loose piece onto the slot named like its picture
 //   search     a hidden piece to tap
-//   trash      a trash item into the open dust bin
+//   bin        the bin tool onto the dust bin, which opens the trash stage
+//   trash      a trash item into the dust bin
 //   cleaning   the tool on offer onto a spot it cleans (the brush onto dust, the wiper onto a
 //              puddle)
 // Nothing in the other stages.
@@ -56,9 +57,12 @@ std::optional<HintMove> nextRoomMove() {
     return std::nullopt;
   }
   if (SceneObject hidden = engine::findWithTag("HiddenObj")) return HintMove{hidden.position(), hidden.position()};
-  if (room->DustBin.alive() && room->DustBin.activeInScene())
-    if (SceneObject item = firstActive(room->Binitems)) return HintMove{item.position(), room->DustBin.position()};
   const std::vector<SceneObject>& tools = room->Tools;
+  // The bin tool onto the dust bin (which shows while the tool is held) opens the trash stage.
+  if (!tools.empty() && offered(tools[0]) && room->DustBin.alive())
+    return HintMove{tools[0].position(), room->DustBin.position()};
+  if (room->DustBin.alive())
+    if (SceneObject item = firstActive(room->Binitems)) return HintMove{item.position(), room->DustBin.position()};
   if (tools.size() > 1 && offered(tools[1]))
     if (SceneObject dust = firstActive(room->Dusts)) return HintMove{tools[1].position(), dust.position()};
   if (tools.size() > 2 && offered(tools[2]))

@@ -6,6 +6,8 @@
 #include "game/ads/ads_service.h"
 #include "game/ads/ads_xml_loader.h"
 #include "game/shell/exit_panel.h"
+#include "game/room/items_drag.h"
+#include "game/room/level1_manager.h"
 #include "game/shell/hand.h"
 #include "game/shell/load_scene_control.h"
 #include "tests/game/ads/promo_fixture.h"
@@ -77,6 +79,44 @@ TEST_F(RoomBreak, AChildWhoDoesNothingForEightSecondsSeesTheHandShowTheNextMove)
         << "the hand points at a hidden piece to tap";
     h.tap(engine::Vec2{0, -3.4f});
     EXPECT_FALSE(picture.activeFlag()) << "a touch hides the hand";
+  }
+}
+
+// The hand's move follows the room's stage: the bin tool onto the dust bin, then a trash item
+// into the bin, then the brush onto a dust spot.
+TEST_F(RoomBreak, TheHandsMoveFollowsTheRoomsStage) {
+  struct Case {
+    const char* stage;
+    std::function<void(game::Level1Manager&)> reach;  // brings the room to the stage
+    std::function<engine::SceneObject(game::Level1Manager&)> from, to;
+  };
+  auto clearSearch = [](game::Level1Manager&) {
+    for (engine::SceneObject hidden : engine::findAllWithTag("HiddenObj")) hidden.setActive(false);
+  };
+  auto placeBinTool = [=](game::Level1Manager& room) {
+    clearSearch(room);
+    room.Tools[0].get<game::ItemsDrag>()->isStop = true;
+  };
+  auto binAll = [=](game::Level1Manager& room) {
+    placeBinTool(room);
+    for (engine::SceneObject item : room.Binitems) item.setActive(false);
+  };
+  const std::vector<Case> cases{
+      {"bin tool", clearSearch, [](game::Level1Manager& r) { return r.Tools[0]; }, [](game::Level1Manager& r) { return r.DustBin; }},
+      {"trash", placeBinTool, [](game::Level1Manager& r) { return r.Binitems[0]; }, [](game::Level1Manager& r) { return r.DustBin; }},
+      {"dust", binAll, [](game::Level1Manager& r) { return r.Tools[1]; }, [](game::Level1Manager& r) { return r.Dusts[0]; }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    ASSERT_TRUE(h.loadScene("Terrace"));
+    h.frames(1);
+    game::Level1Manager& room = *game::Level1Manager::Instance;
+    c.reach(room);
+    const engine::Vec3 from = c.from(room).position(), to = c.to(room).position();
+    h.advance(8.05);
+    ASSERT_TRUE(game::Hand::Instance->isShown());
+    EXPECT_LT((game::Hand::Instance->object().position() - from).length(), 0.3f) << "it starts at what to take";
+    h.advance(0.6);
+    EXPECT_LT((game::Hand::Instance->object().position() - to).length(), (from - to).length()) << "it glides towards the target";
   }
 }
 
