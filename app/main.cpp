@@ -16,6 +16,7 @@
 #include <string_view>
 #include <thread>
 
+#include "app/testers.h"
 #include "engine/session/script.h"
 #include "engine/session/session.h"
 
@@ -45,6 +46,11 @@ constexpr const char* kUsage =
     "                          (these three override the data folder's settings.json)\n"
     "  --screenshot FILE.png   run --at SECONDS (default 0), write the frame to FILE.png, exit\n"
     "  --at SECONDS\n"
+    "  --monkey EVENTS         play EVENTS random events over every scene (needs --headless)\n"
+    "  --autoplay              play the story and every room by touch (a demo in the window)\n"
+    "  --record FILE           write the run's input events and seed to FILE (with the three above)\n"
+    "  --replay FILE           play a recording back\n"
+    "  --end-screenshot FILE.png, --end-state FILE   the last frame; the objects and the store\n"
     "  --help                  this text\n";
 
 volatile sig_atomic_t g_stop = 0;  // the signal that asked us to stop, or 0
@@ -154,7 +160,11 @@ int fail(int code, const std::string& message) {
 
 int main(int argc, char** argv) {
   CommandLine cl;
+  testers::Options tester;  // --monkey, --autoplay, --record, --replay (app/testers.h)
+  if (auto complaint = testers::take(argc, argv, tester)) return fail(2, *complaint);
   if (auto complaint = parse(argc, argv, cl)) return fail(2, *complaint);
+  if (auto complaint = testers::prepare(tester, cl.headless, cl.script || cl.screenshot, cl.seed, cl.scene))
+    return fail(2, *complaint);
   if (cl.help) {
     std::cout << kUsage;
     return 0;
@@ -173,7 +183,7 @@ int main(int argc, char** argv) {
   options.seed = cl.seed;
   // Scripted runs and headless screenshots draw only when a screenshot asks for the picture;
   // the game's own loop draws every frame, headless or not.
-  options.rendering = !cl.headless || (!cl.script && !cl.screenshot);
+  options.rendering = !cl.headless || (!cl.script && !cl.screenshot && !tester.active());
   engine::Session session(options);
   engine::Engine& game = session.engine();
 
@@ -212,6 +222,18 @@ int main(int argc, char** argv) {
   installSignalHandlers();
   // A signal stops whatever runs frames (a script's advance, the frames before a screenshot).
   session.setStopCheck([] { return g_stop != 0; });
+
+  if (tester.active()) {
+    testers::Runtime rt{cl.headless, [&window](const std::string& png) { return window.screenshot(png); }, {},
+                        [] { return g_stop != 0; }};
+    if (!cl.headless)
+      rt.present = [&window] {
+        const bool open = window.pumpEvents();
+        window.present();
+        return open;
+      };
+    return stopCode(testers::run(tester, session, rt, cl.scene, *cl.seed));
+  }
 
   if (!session.load(cl.scene)) return fail(1, "the scene '" + cl.scene + "' could not be loaded");
 
