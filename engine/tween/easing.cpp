@@ -32,15 +32,6 @@ float outBounce(float u) {
   return n * u * u + 0.984375f;
 }
 
-// sin(u * pi / 2) for u in [0, 1], from its series to the 11th power: within 1e-7 of the sine,
-// never above 1, and several times cheaper than the library's sine or cosine (a room may run
-// thousands of sine tweens a frame).
-float quarterSine(float u) {
-  const float x = u * (kPi / 2), x2 = x * x;
-  constexpr float c3 = -1.0f / 6, c5 = 1.0f / 120, c7 = -1.0f / 5040, c9 = 1.0f / 362880, c11 = -1.0f / 39916800;
-  return x * (1 + x2 * (c3 + x2 * (c5 + x2 * (c7 + x2 * (c9 + x2 * c11)))));
-}
-
 // In-out from an in curve: the in curve over the first half, its mirror over the second.
 template <class In>
 float inOut(float u, In in) {
@@ -107,10 +98,7 @@ std::string folded(std::string_view s) {
 
 }  // namespace
 
-float ease(Ease e, float u) {
-  // Exact ends for every curve, whatever rounding the formula does there.
-  if (!(u > 0)) return 0;
-  if (u >= 1) return 1;
+float easing_detail::curve(Ease e, float u) {
   switch (e) {
     case Ease::Linear: return u;
     case Ease::InQuad: return power(u, 2);
@@ -125,12 +113,9 @@ float ease(Ease e, float u) {
     case Ease::InQuint: return power(u, 5);
     case Ease::OutQuint: return 1 - power(1 - u, 5);
     case Ease::InOutQuint: return inOut(u, [](float v) { return power(v, 5); });
-    case Ease::InSine: return 1 - quarterSine(1 - u);
-    case Ease::OutSine: return quarterSine(u);
-    case Ease::InOutSine: {  // (1 - cos(u * pi)) / 2 is the square of sin(u * pi / 2)
-      const float s = quarterSine(u);
-      return s * s;
-    }
+    case Ease::InSine:
+    case Ease::OutSine:
+    case Ease::InOutSine: return sineCurve(e, u);
     case Ease::InExpo: return std::exp2(10 * u - 10);
     case Ease::OutExpo: return 1 - std::exp2(-10 * u);
     case Ease::InOutExpo: return inOut(u, [](float v) { return v > 0 ? std::exp2(10 * v - 10) : 0.0f; });
