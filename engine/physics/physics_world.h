@@ -31,20 +31,23 @@ class Body2D;
 class PhysicsWorld {
  public:
   // A registered collider, as of the last physics step.
-  struct Collider {
-    ComponentId id;
+  // A registered collider, as of the last physics step. What the contact tests read (object,
+  // serial, box, layer, flags, stamp) comes first and a record starts a cache line, so testing a
+  // candidate touches one line.
+  struct alignas(64) Collider {
     ObjectId object;
     std::uint32_t serial = 0;  // 0: free slot
+    std::uint32_t movedStamp = 0;  // the last step whose box changed (or that rebuilt it)
+    OrientedBox box;           // world box used by the exact tests
+    int layer = 0;
+    bool trigger = true;
+    bool moving = false;       // a live Body2D is on its object
+    bool dirty = false;        // waits to be rebuilt at the next step
+    ComponentId id;
     std::uint32_t body = 0;    // slot in bodies_ (the record of its object)
     int proxy = -1;            // in the broadphase tree proxyTree
     int proxyTree = 0;
     b2Fixture* fixture = nullptr;  // solid colliders only
-    OrientedBox box;           // world box used by the exact tests
-    bool trigger = true;
-    int layer = 0;
-    bool moving = false;       // a live Body2D is on its object
-    bool dirty = false;        // waits to be rebuilt at the next step
-    std::uint32_t movedStamp = 0;  // the last step whose box changed (or that rebuilt it)
     // The fixture's shape in its body's frame, to tell when it must be rebuilt.
     float fixHalfX = 0, fixHalfY = 0, fixX = 0, fixY = 0, fixAngle = 0;
   };
