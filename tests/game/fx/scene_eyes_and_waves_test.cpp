@@ -83,6 +83,43 @@ INSTANTIATE_TEST_SUITE_P(
                       EyesCase{"Garden", 0.5, "Room/DialogueCanvas/DialogueBox/Face/Eyes", "Room/DialogueCanvas/DialogueBox"}),
     [](const auto& info) { return std::string(info.param.scene); });
 
+TEST(RoomPortraitEyes, TheFamilyInTheFinishedPortraitBlinksEachOnTheirOwn) {
+  Harness h;
+  ASSERT_TRUE(h.loadScene("Garden"));
+  h.frames(1);
+  SceneObject portrait = h.find("Room/DoneCanvas/Portrait");
+  ASSERT_TRUE(portrait.alive());
+  portrait.setActive(true);
+  const char* faces[] = {"KingBlink", "PrincessBlink", "QueenBlink"};
+  std::vector<SceneObject> shut;
+  for (const char* face : faces) {
+    shut.push_back(h.find(std::string("Room/DoneCanvas/Portrait/PortraitPicture/") + face + "/Shut"));
+    ASSERT_TRUE(shut.back().alive()) << face;
+  }
+  // Frames each shut patch is up, run by run, over 6 s: 0.4 s (24 frames) every 1.7 to 2 s.
+  std::vector<std::vector<int>> upRuns(shut.size()), downRuns(shut.size());
+  std::vector<int> run(shut.size(), 0);
+  std::vector<bool> wasUp(shut.size(), false);
+  for (int frame = 0; frame < 6 * 60; ++frame) {
+    h.frames(1);
+    for (std::size_t i = 0; i < shut.size(); ++i) {
+      const bool up = shut[i].activeFlag();
+      if (up != wasUp[i]) {
+        (wasUp[i] ? upRuns[i] : downRuns[i]).push_back(run[i]);
+        run[i] = 0;
+        wasUp[i] = up;
+      }
+      ++run[i];
+    }
+  }
+  for (std::size_t i = 0; i < shut.size(); ++i) {
+    SCOPED_TRACE(faces[i]);
+    ASSERT_GE(upRuns[i].size(), 2u) << "fewer than two blinks in 6 s";
+    for (int frames : upRuns[i]) EXPECT_NEAR(frames, 24, 1);
+    for (int frames : downRuns[i]) EXPECT_TRUE(frames >= 101 && frames <= 121) << frames << " frames open";
+  }
+}
+
 // The patch's pixels on the screen, as a row-by-row list.
 std::vector<engine::Color> patchPixels(const PixelImage& image, int left, int top, int width, int height) {
   std::vector<engine::Color> out;
