@@ -64,14 +64,16 @@ TEST_P(SceneEyes, TheGirlBlinksOpenHalfShutHalfOpenAndHidesAgainEveryFewSeconds)
   SceneObject eyes = h.find(c.eyes);
   ASSERT_TRUE(eyes.alive()) << c.eyes;
 
-  // Each change of picture over 7 s, in order; a blink takes 0.55 s and they start 2.55 to
-  // 3.55 s apart, so two or three whole blinks fall in the window.
-  std::vector<std::string> changes{shown(eyes)};
+  // From a moment the patch is hidden (a blink caught midway ends within 0.55 s), each change of
+  // picture over 7 s, in order; blinks start 2.55 to 3.55 s apart, so two or three whole ones
+  // fall in the window.
+  for (int frame = 0; frame < 60 && !shown(eyes).empty(); ++frame) h.frames(1);
+  ASSERT_EQ(shown(eyes), "") << "the patch stays up between blinks";
+  std::vector<std::string> changes{""};
   for (int frame = 0; frame < 7 * 60; ++frame) {
     h.frames(1);
     if (std::string now = shown(eyes); now != changes.back()) changes.push_back(now);
   }
-  ASSERT_EQ(changes.front(), "") << "the patch hides between blinks";
   ASSERT_GE(changes.size(), 1 + 2 * kBlink.size()) << "fewer than two blinks in 7 s";
   for (std::size_t i = 1; i < changes.size(); ++i)
     EXPECT_EQ(changes[i], kBlink[(i - 1) % kBlink.size()]) << c.scene << ": change " << i;
