@@ -20,7 +20,9 @@
 //   8. a scene load asked for during the frame happens
 //   9. systems' onRender (skipped when nothing renders)
 // Walks over behaviours use the list as it stood at the start of the walk and skip what was
-// disabled or destroyed during it; what is enabled during a walk joins at the next frame.
+// disabled or destroyed during it; what is enabled during a walk joins at the next frame. Each
+// walk lists only the behaviours whose class overrides its callback (onFrame, onPhysicsStep),
+// in the order they were enabled; trigger callbacks go only to behaviours that override them.
 #include <memory>
 #include <string>
 #include <string_view>

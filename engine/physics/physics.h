@@ -11,8 +11,8 @@
 //   3. every collider that moved is tested against its broadphase neighbours with an exact box
 //      test: overlap means shared positive area, so boxes half a pixel apart or only touching
 //      along an edge do not touch
-//   4. callbacks, to the live (active and enabled) behaviours of BOTH objects, each receiving
-//      the other collider: onTriggerBegin for pairs that started overlapping, then onTriggerStay
+//   4. callbacks, to the live (active and enabled) behaviours of BOTH objects whose class
+//      overrides the callback, each receiving the other collider: onTriggerBegin for pairs that started overlapping, then onTriggerStay
 //      for every pair overlapping now (including those that began this step), then onTriggerEnd
 //      for pairs that stopped. Within each group pairs go in the order they began (new pairs by
 //      the order their colliders were enabled), object A's behaviours before object B's.
