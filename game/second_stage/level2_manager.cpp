@@ -18,6 +18,7 @@
 #include "game/room/pictures.h"
 #include "game/room/room_switches.h"
 #include "game/second_stage/drage2.h"
+#include "game/settings/settings_switches.h"
 #include "game/shell/sound_manager2.h"
 
 namespace game {
@@ -176,7 +177,7 @@ void Level2Manager::showCircless(const std::vector<SceneObject>& tempArray) {
       log::error("Level2Manager: the dust spot \"" + (spot ? spot.path() : std::string("(unset)")) +
                  "\" has no hint circle");
   }
-  const int n = static_cast<int>(Circles.size());
+  const int n = tutorialHintsOn() ? static_cast<int>(Circles.size()) : 0;  // the small tutorial's switch
   for (int i = 0; i < kCirclesLit && n > 0; ++i) Circles[random::range(0, n)].setActive(true);
   callLater("stopCircles", kCirclesOutAfter);
   callRepeating("ShowCirclesAgain", kCirclesAgainFirst, kCirclesAgainEvery);
@@ -188,7 +189,7 @@ void Level2Manager::stopCircles() {
 }
 
 void Level2Manager::ShowCirclesAgain() {
-  const int n = static_cast<int>(Circles.size());
+  const int n = tutorialHintsOn() ? static_cast<int>(Circles.size()) : 0;
   for (int i = 0; i < kCirclesLitAgain && n > 0; ++i)
     if (SceneObject circle = Circles[random::range(0, n)]) circle.setActive(true);
   callLater("stopCircles", kCirclesAgainOutAfter);

@@ -167,6 +167,18 @@ TEST(WallDust, HintCirclesLightFourGoOutAfterThreeSecondsAndThreeComeBackEveryTe
   EXPECT_FALSE(h.logContains("Level2Manager."));
 }
 
+TEST(WallDust, NoHintCircleLightsWhileTheSmallTutorialIsSwitchedOff) {
+  Harness h;
+  h.store().setInt("MiniTutor", 0);
+  Room r = enter(h, "Library");
+  r.second.DustOn();
+  EXPECT_EQ(r.second.Circles.size(), 12u);  // still listed: switching the tutorial on lights them again
+  for (double t : {0.0, 6.1, 10.0}) {
+    h.advance(t);
+    EXPECT_EQ(litCircles(h), 0) << "after " << t << " s more";
+  }
+}
+
 TEST(DullWall, ItClearsAfterItsNumberOfReportsFinishesOnceAndOpensTheToolBarsWayOut) {
   struct Case {
     float startAlpha;
