@@ -15,6 +15,7 @@ build="${CB_FUZZ_BUILD:-build/fuzz}"
 jobs="${CB_FUZZ_JOBS:-$(nproc)}"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+export LSAN_OPTIONS="suppressions=$PWD/tests/fuzz/lsan.supp"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ \
@@ -24,6 +25,13 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]}" >"$build/fuzz-build.l
   tail -30 "$build/fuzz-build.log"
   exit 2
 }
+
+# Every seed of every corpus first (the ctest entries of tests/fuzz).
+ctest --test-dir "$build" -R '^fuzz_.*_corpus$' --output-on-failure >"$build/fuzz-corpus.log" 2>&1 || {
+  tail -30 "$build/fuzz-corpus.log"
+  exit 1
+}
+tail -1 "$build/fuzz-corpus.log" | sed 's/^/fuzz corpora: /'
 
 found=0
 for t in "${targets[@]}"; do

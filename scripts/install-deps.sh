@@ -9,4 +9,5 @@ $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-rec
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
   libbox2d-dev libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libpugixml-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  fonts-dejavu-core espeak-ng openssl ca-certificates python3 >/dev/null
+  fonts-dejavu-core espeak-ng openssl ca-certificates python3 \
+  clang libclang-rt-14-dev >/dev/null

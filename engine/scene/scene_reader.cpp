@@ -367,6 +367,11 @@ const json* SceneReader::parse(std::string_view text, const std::string& file) {
     from = from == std::string::npos ? std::string::npos : what.find(": ", from);
     std::string words = from == std::string::npos ? what : what.substr(from + 2);
     error(top, "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + words);
+  } catch (const json::out_of_range& e) {
+    // A number beyond every type ("1e999"): the parser's words without its numbered prefix.
+    std::string what = e.what();
+    const std::size_t from = what.find("] ");
+    error(top, (from == std::string::npos ? what : what.substr(from + 2)).substr(0, 120));
   }
   return nullptr;
 }
