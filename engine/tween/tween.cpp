@@ -92,6 +92,10 @@ struct Record {
   bool begun = false;     // start value read
   bool paused = false;
   bool dead = false;
+  // Calls nothing and writes its object's record directly (scale, or a position of a root or in
+  // local coordinates): the walk's quick path may run it.
+  bool direct = false;
+  Property property = Property::Position;
   float duration = 0;
   double perCycle = 0;  // 1 / duration, so the walk multiplies instead of dividing
   float delay = 0;
@@ -109,6 +113,54 @@ struct Slot {
   std::uint32_t generation = 1;
   std::uint32_t dense = 0;
   bool used = false;
+};
+
+// Where a tween stands `t` seconds past its delay (t >= 0): its eased fraction, whether it has
+// ended (a tween without loop at or past its end), and how many cycles of a loop it has finished.
+struct Phase {
+  float eased = 1;
+  bool ended = false;
+  long long cyclesDone = 0;
+};
+
+Phase phaseAt(const Record& r, double t) {
+  if (r.duration <= 0 || r.loop == LoopMode::None) {
+    if (r.duration <= 0 || t + kTimeEpsilon >= r.duration) return {1.0f, true, 0};
+    return {ease(r.ease, static_cast<float>(t * r.perCycle)), false, 0};
+  }
+  // Loops: cycle n runs over [n * d, (n + 1) * d). Exactly at a boundary the finished cycle
+  // shows its end rather than the next one its start, so a loop lands on its target. The
+  // argument is positive, so truncation is the floor (without a library call).
+  const double d = r.duration, perCycle = r.perCycle;
+  auto cycle = static_cast<long long>((t + kTimeEpsilon) * perCycle);
+  const double into = t - static_cast<double>(cycle) * d;
+  bool atEnd = false;
+  if (cycle > 0 && into <= kTimeEpsilon) {
+    --cycle;
+    atEnd = true;
+  }
+  const float u = atEnd ? 1.0f : std::clamp(static_cast<float>(into * perCycle), 0.0f, 1.0f);
+  const bool back = r.loop == LoopMode::PingPong && (cycle & 1) == 1;
+  return {back ? ease(r.ease, 1 - u) : ease(r.ease, u), false, cycle + (atEnd ? 1 : 0)};
+}
+
+double sinceDelay(const Record& r) { return std::max(0.0, r.elapsed - r.delay); }
+
+// The last phase worked out in a walk, by what it depends on: tweens started together with the
+// same timing (an object's move and scale pulse) share one working-out.
+struct PhaseMemo {
+  double t = -1;
+  float duration = 0;
+  Ease ease = Ease::Linear;
+  LoopMode loop = LoopMode::None;
+  Phase phase;
+  const Phase& at(const Record& r, double since) {
+    if (since != t || r.duration != duration || r.ease != ease || r.loop != loop) {
+      t = since, duration = r.duration, ease = r.ease, loop = r.loop;
+      phase = phaseAt(r, since);
+    }
+    return phase;
+  }
 };
 
 class TweenSystem final : public System {
@@ -131,6 +183,7 @@ class TweenSystem final : public System {
   bool begin(Engine& e, std::size_t index);
   bool tick(Engine& e, Record& r);
   void run(Engine& e, std::size_t index);
+  bool quickStep(Engine& e, Record& r, PhaseMemo& memo);
   template <class F>
   void guardedStep(Engine& e, std::size_t index, F&& step);
   void applyAt(Engine& e, std::size_t index, float eased);
@@ -192,6 +245,7 @@ TweenId TweenSystem::start(Engine& e, SceneObject object, TweenRequest&& q) {
   r.data = &data;
   r.serial = nextSerial_++;
   r.kind = q.kind;
+  r.property = propertyOf(q.kind);
   r.ease = q.ease;
   r.loop = q.loop;
   r.world = q.world;
@@ -227,6 +281,7 @@ TweenId TweenSystem::start(Engine& e, SceneObject object, TweenRequest&& q) {
     }
   }
 
+  r.direct = !r.calls && (r.property == Property::Position || r.property == Property::Scale);
   const TweenId id = r.id;
   const bool immediate = r.delay <= 0;
   tweens_.push_back(std::move(r));
@@ -344,8 +399,16 @@ void TweenSystem::onTweens(Engine& e) {
   realNow_ = e.time().realTime;
   // Tweens started by the calls below join at the next frame; their time counts from their start.
   const std::size_t n = tweens_.size();
+  PhaseMemo memo;
   for (std::size_t i = 0; i < n; ++i) {
-    if (tweens_[i].dead) continue;
+    Record& r = tweens_[i];
+    if (r.dead) continue;
+    if (r.direct && r.begun) {
+      // Nothing it does calls out or grows the vector: no guard, no second look-up.
+      if (!tick(e, r) || quickStep(e, r, memo)) continue;
+      guardedStep(e, i, [&] { run(e, i); });  // it ends this frame
+      continue;
+    }
     guardedStep(e, i, [&] {
       if (!tick(e, tweens_[i])) return;
       if (tweens_[i].begun) run(e, i);
@@ -405,65 +468,54 @@ bool TweenSystem::tick(Engine&, Record& r) {
   return r.elapsed + kTimeEpsilon >= r.delay;
 }
 
+// Writes a direct tween's property (see Record::direct) at `eased`.
+void writeDirect(EngineState& s, Record& r, float eased) {
+  ObjectData& d = *r.data;
+  if (r.property == Property::Scale) d.localScale = mix(r.from, r.to, eased);
+  else d.localPosition = mix(r.from, r.to, eased);
+  s.markTransformChanged(d);
+}
+
 void TweenSystem::run(Engine& e, std::size_t index) {
   if (!tweens_[index].begun && !begin(e, index)) return;
-  Record& r = tweens_[index];
-  const double t = std::max(0.0, r.elapsed - r.delay);
-
-  if (r.duration <= 0 || r.loop == LoopMode::None) {
-    if (r.duration <= 0 || t + kTimeEpsilon >= r.duration) {
-      applyAt(e, index, 1.0f);
-      Record& after = tweens_[index];  // the update call may have grown the vector
-      if (after.dead) return;          // ... or stopped this tween
-      kill(after);  // ended before its completion call, which may start the next one
-      complete(e, index);
-      return;
-    }
-    applyAt(e, index, ease(r.ease, static_cast<float>(t * r.perCycle)));
+  const Phase p = phaseAt(tweens_[index], sinceDelay(tweens_[index]));
+  if (p.ended) {
+    applyAt(e, index, 1.0f);
+    Record& after = tweens_[index];  // the update call may have grown the vector
+    if (after.dead) return;          // ... or stopped this tween
+    kill(after);  // ended before its completion call, which may start the next one
+    complete(e, index);
     return;
   }
-
-  // Loops: cycle n runs over [n * d, (n + 1) * d). Exactly at a boundary the finished cycle
-  // shows its end rather than the next one its start, so a loop lands on its target.
-  const double d = r.duration, perCycle = r.perCycle;
-  auto cycle = static_cast<long long>(std::floor((t + kTimeEpsilon) * perCycle));
-  double into = t - static_cast<double>(cycle) * d;
-  bool atEnd = false;
-  if (cycle > 0 && into <= kTimeEpsilon) {
-    --cycle;
-    atEnd = true;
-  }
-  const float u = atEnd ? 1.0f : std::clamp(static_cast<float>(into * perCycle), 0.0f, 1.0f);
-  const bool back = r.loop == LoopMode::PingPong && cycle % 2 == 1;
-  applyAt(e, index, back ? ease(r.ease, 1 - u) : ease(r.ease, u));
+  applyAt(e, index, p.eased);
   Record& after = tweens_[index];
   if (after.dead) return;
-  const long long done = cycle + (atEnd ? 1 : 0);
-  if (done > after.cyclesDone) {
-    after.cyclesDone = done;
+  if (p.cyclesDone > after.cyclesDone) {
+    after.cyclesDone = p.cyclesDone;
     complete(e, index);
   }
+}
+
+// A begun direct tween that does not end this frame; false sends it down the general path.
+bool TweenSystem::quickStep(Engine& e, Record& r, PhaseMemo& memo) {
+  if (r.property == Property::Position && r.world && !r.data->parent.isNull()) return false;
+  const Phase& p = memo.at(r, sinceDelay(r));
+  if (p.ended) return false;
+  writeDirect(internals(e), r, p.eased);
+  r.cyclesDone = std::max(r.cyclesDone, p.cyclesDone);  // its completions call nothing
+  return true;
 }
 
 void TweenSystem::applyAt(Engine& e, std::size_t index, float eased) {
   Record& r = tweens_[index];
   SceneObject g(r.object);
   ObjectData& d = *r.data;
-  switch (propertyOf(r.kind)) {
-    case Property::Position: {
-      const Vec3 p = mix(r.from, r.to, eased);
-      if (r.world && !d.parent.isNull()) {
-        g.setPosition(p);
-      } else {  // a root's world position is its local one
-        d.localPosition = p;
-        internals(e).markTransformChanged(d);
-      }
+  switch (r.property) {
+    case Property::Position:
+      if (r.world && !d.parent.isNull()) g.setPosition(mix(r.from, r.to, eased));
+      else writeDirect(internals(e), r, eased);  // a root's world position is its local one
       return;
-    }
-    case Property::Scale:
-      d.localScale = mix(r.from, r.to, eased);
-      internals(e).markTransformChanged(d);
-      return;
+    case Property::Scale: writeDirect(internals(e), r, eased); return;
     case Property::Rotation: {
       const Vec3 a = eased == 1.0f ? r.to : mix(r.from, r.end, eased);
       if (r.world) g.setRotationDegrees(a);

@@ -477,6 +477,51 @@ TEST_F(tween, LoopsRestartAndPingPongsTurnBackWithACompletionPerCycle) {
   }
 }
 
+TEST_F(tween, NeighbouringTweensThatCallNothingEachKeepTheirOwnCurveDurationLoopAndDelay) {
+  // Side by side in the walk, each box's move and scale differ from the box before in one
+  // thing only (or in nothing): no tween may show another's curve or cycle.
+  struct Case {
+    Ease ease;
+    float duration;
+    LoopMode loop;
+    float delay;
+  };
+  const Case cases[] = {
+      {Ease::InOutSine, 1, LoopMode::PingPong, 0},    {Ease::InOutSine, 1, LoopMode::PingPong, 0},
+      {Ease::OutQuad, 1, LoopMode::PingPong, 0},      {Ease::InOutSine, 2, LoopMode::PingPong, 0},
+      {Ease::InOutSine, 1, LoopMode::Loop, 0},        {Ease::InOutSine, 1, LoopMode::PingPong, 0.25f},
+      {Ease::InOutSine, 1, LoopMode::None, 0},
+  };
+  // The eased fraction `seconds` after the start, worked out apart from the tween system.
+  auto expected = [](const Case& c, double seconds) {
+    const double t = std::max(0.0, seconds - c.delay);
+    if (c.loop == LoopMode::None) return t >= c.duration ? 1.0f : ease(c.ease, static_cast<float>(t / c.duration));
+    const double cycles = t / c.duration;
+    const auto whole = static_cast<long long>(std::floor(cycles));
+    const auto u = static_cast<float>(cycles - static_cast<double>(whole));
+    return ease(c.ease, c.loop == LoopMode::PingPong && whole % 2 == 1 ? 1 - u : u);
+  };
+  std::vector<SceneObject> boxes;
+  for (const Case& c : cases) {
+    SceneObject box = e.createObject("Box");
+    Tween::moveTo(box, Vec3{10, 0, 0}, c.duration).ease(c.ease).loop(c.loop).delay(c.delay).start();
+    Tween::scaleTo(box, Vec3{3, 3, 1}, c.duration).ease(c.ease).loop(c.loop).delay(c.delay).start();
+    boxes.push_back(box);
+  }
+  int frame = 0;
+  for (int at : {20, 80, 140}) {
+    frames(at - frame);
+    frame = at;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const float f = expected(cases[i], at / 60.0);
+      EXPECT_NEAR(boxes[i].position().x, 10 * f, 1e-4f) << "box " << i << ", frame " << at;
+      EXPECT_NEAR(boxes[i].localScale().x, 1 + 2 * f, 1e-4f) << "box " << i << ", frame " << at;
+    }
+  }
+  EXPECT_EQ(tweenCount(boxes.back()), 0);  // the one without a loop has ended
+  EXPECT_EQ(tweenCount(boxes.front()), 2);
+}
+
 TEST_F(tween, TimeScale0FreezesGameTimeTweensAndTheirDelaysButNotRealTimeOnes) {
   SceneObject game = e.createObject("Game");
   SceneObject delayed = e.createObject("Delayed");
