@@ -12,10 +12,12 @@
 //     active in the scene (a panel opening, a piece going, a hint appearing, a new scene). A
 //     picture that only moves or waves on its own does not count, so an idle animation cannot
 //     hide a dead screen.
-//   - Something to do: an active, interactable button or an enabled collider under an active
-//     object, somewhere the finger could press. A scene with none (a loading screen) is waiting,
-//     not stuck.
-// The clock is game time, so a frozen time scale never makes a scene stuck; it starts again at
+//   - Something to do: an active, interactable button or an enabled collider that a finger
+//     reaches: nothing in front of it takes the press (an advert or a panel over a room leaves
+//     only its own buttons to do). A scene with none (a loading screen) is waiting, not stuck.
+// The monkey aims two presses of three at such things, the rest anywhere.
+// The monkey never presses the button that ends the game (the exit panel's yes): the game would
+// be over there. The clock is game time, so a frozen time scale never makes a scene stuck; it starts again at
 // every change and every scene change. Each stuck stretch is counted once and named on stderr.
 #include <cstdint>
 #include <iosfwd>
