@@ -14,10 +14,10 @@
 //   "house"  banners and full-screen interstitials made from the pictures and links listed by the
 //            content host's "house-ads.json" (next to the feeds; see house_ads_list.h for its format).
 //            The engine draws them itself, above everything else: the banner across the top of
-//            the screen (full width, the picture's height at that width), the interstitial over
+//            the screen (full width, the picture's height at that width, at most 64 pixels high), the interstitial over
 //            the whole screen, with a close button that appears after 3 s of real time. A tap on
-//            an advert's picture opens its link (https only, engine/net/open_link.h); while an
-//            interstitial shows, it takes every press.
+//            an advert's picture opens its link (https only, through the link gate when one is
+//            set: engine/net/open_link.h); while an interstitial shows, it takes every press.
 //   "none"   no fill: every load fails softly at once (FailedToLoad on the next frame, no
 //            network traffic); show() does nothing.
 // Nothing about the player is sent or kept: no ids, no cookies, no device details; a request is

@@ -362,9 +362,12 @@ class HouseNetwork : public AdNetwork {
 }  // namespace
 
 ScreenRect bannerRect(int pictureWidth, int pictureHeight, BannerPosition position) {
-  const float h = pictureWidth > 0 ? kScreenWidth * static_cast<float>(pictureHeight) / static_cast<float>(pictureWidth) : 0;
-  const float height = std::min(h, kScreenHeight / 4);  // a banner never takes more than a quarter
-  return {0, position == BannerPosition::Top ? kScreenHeight - height : 0, kScreenWidth, height};
+  if (pictureWidth <= 0 || pictureHeight <= 0) return {};
+  const float aspect = static_cast<float>(pictureWidth) / static_cast<float>(pictureHeight);
+  // Full width unless that would make it taller than kBannerMaxHeight: then that high, centred.
+  const float height = std::min(kScreenWidth / aspect, kBannerMaxHeight);
+  const float width = std::min(kScreenWidth, height * aspect);
+  return {(kScreenWidth - width) / 2, position == BannerPosition::Top ? kScreenHeight - height : 0, width, height};
 }
 
 ScreenRect interstitialPictureRect(int pictureWidth, int pictureHeight) {

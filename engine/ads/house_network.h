@@ -4,7 +4,9 @@
 //
 // Screen layout, in design pixels (1280 x 720, origin bottom-left), for a main camera that
 // covers the screen:
-//   banner        full width, the picture's height at that width, against the top (or bottom)
+//   banner        full width and the picture's height at that width, against the top (or bottom);
+//                 a picture that would come out taller than kBannerMaxHeight is drawn that high,
+//                 centred, with the game showing beside it
 //   interstitial  a dark veil over the whole screen, the picture fitted inside a 40-pixel margin,
 //                 and a close button in the top-right corner once kCloseButtonDelaySeconds of
 //                 real time have passed since it was shown
@@ -19,6 +21,7 @@
 namespace engine::ads {
 
 inline constexpr double kCloseButtonDelaySeconds = 3.0;
+inline constexpr float kBannerMaxHeight = 64;  // design pixels: the HUD moves down by as much
 inline constexpr int kAdLayer = 1 << 20;
 inline constexpr int kAdPointerPriority = 1000;
 

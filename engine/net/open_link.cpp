@@ -15,6 +15,20 @@ std::function<bool(const std::string&)>& opener() {
   return f;
 }
 
+LinkGate& gate() {
+  static LinkGate g;
+  return g;
+}
+
+bool openNow(const std::string& link) {
+  if (opener()) return opener()(link);
+  if (SDL_OpenURL(link.c_str()) != 0) {
+    log::error("link: the system could not open " + link + ": " + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool isOpenableLink(std::string_view url) {
@@ -29,13 +43,16 @@ bool openLink(std::string_view url) {
     log::error("link refused (not https): " + link);
     return false;
   }
-  if (opener()) return opener()(link);
-  if (SDL_OpenURL(link.c_str()) != 0) {
-    log::error("link: the system could not open " + link + ": " + SDL_GetError());
-    return false;
+  if (gate()) {
+    // A copy: the gate may replace itself while it runs.
+    const LinkGate g = gate();
+    g(link, [link] { openNow(link); });
+    return true;
   }
-  return true;
+  return openNow(link);
 }
+
+void setLinkGate(LinkGate g) { gate() = std::move(g); }
 
 void setLinkOpener(std::function<bool(const std::string& url)> f) { opener() = std::move(f); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/core/first_copy.h"
 #include "engine/core/registry_impl.h"
 #include "engine/net/open_link.h"
 #include "engine/platform/log.h"
@@ -18,23 +19,35 @@ void GrownUpGate::describe(TypeBuilder<GrownUpGate>& t) {
       .field("holdFill", &GrownUpGate::holdFill)
       .field("question", &GrownUpGate::question)
       .field("answerButtons", &GrownUpGate::answerButtons)
-      .method("Ask", &GrownUpGate::Ask)
       .method("Answer", &GrownUpGate::Answer)
       .method("Cancel", &GrownUpGate::Cancel);
 }
 ENGINE_REGISTER(GrownUpGate)
 
-bool GrownUpGate::askToOpen(const std::string& url) {
-  GrownUpGate* gate = Instance.get();
-  if (!gate || !gate->object().activeInScene()) {
-    log::error("GrownUpGate: no grown-up gate in this scene; link not opened: " + url);
-    return false;
-  }
-  gate->Ask(url);
+namespace {
+// Every link out of the game waits for a grown-up, from the moment the shell is loaded.
+const bool kGateSet = [] {
+  net::setLinkGate(&GrownUpGate::gateLink);
   return true;
+}();
+
+// The scene's gate; null, with one log line, when the scene has none.
+GrownUpGate* sceneGate(const std::string& url) {
+  GrownUpGate* gate = GrownUpGate::Instance.get();
+  if (gate && gate->object().activeInScene()) return gate;
+  log::error("GrownUpGate: no grown-up gate in this scene; link not opened: " + url);
+  return nullptr;
 }
 
-void GrownUpGate::onCreate() { Instance = Ref<GrownUpGate>(this); }
+}  // namespace
+
+bool GrownUpGate::askToOpen(const std::string& url) { return sceneGate(url) && net::openLink(url); }
+
+void GrownUpGate::gateLink(const std::string& url, std::function<void()> open) {
+  if (GrownUpGate* gate = sceneGate(url)) gate->Ask(url, std::move(open));
+}
+
+void GrownUpGate::onCreate() { keepFirstCopy(Instance, *this); }
 
 void GrownUpGate::onDestroy() {
   if (Instance.get() == this) Instance = {};
@@ -44,8 +57,9 @@ void GrownUpGate::onFirstFrame() {
   if (!waiting) close();
 }
 
-void GrownUpGate::Ask(std::string url) {
+void GrownUpGate::Ask(std::string url, std::function<void()> open) {
   pending = std::move(url);
+  opener = std::move(open);
   waiting = true;
   heldSeconds = 0;
   // Two two-digit numbers: easy for a grown-up, hard for a small child who cannot read yet.
@@ -85,13 +99,14 @@ void GrownUpGate::Answer(int index) {
 void GrownUpGate::Cancel() { close(); }
 
 void GrownUpGate::pass() {
-  const std::string url = pending;
+  const std::function<void()> open = std::move(opener);
   close();
-  net::openLink(url);
+  if (open) open();
 }
 
 void GrownUpGate::close() {
   pending.clear();
+  opener = {};
   waiting = false;
   heldSeconds = 0;
   if (window) window.setActive(false);

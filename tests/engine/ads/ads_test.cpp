@@ -106,16 +106,18 @@ TEST_F(HouseAds, ABannerLoadsAfterInitialisingAndShowsAcrossTheTopUntilHiddenAnd
   ASSERT_TRUE(eventArrives());
   EXPECT_EQ(events, (std::vector<std::string>{"loaded"}));
   EXPECT_TRUE(banner->isLoaded());
-  EXPECT_FLOAT_EQ(banner->heightPixels(), 100);
-  EXPECT_TRUE(near(pixel(4, 715), kBannerYellow));
+  // The 1280 x 100 picture at the banner's most height, 64: 819 pixels wide, centred.
+  EXPECT_FLOAT_EQ(banner->heightPixels(), kBannerMaxHeight);
+  EXPECT_TRUE(near(pixel(236, 715), kBannerYellow));
+  EXPECT_TRUE(near(pixel(4, 715), kBackground)) << "beside the banner the game shows";
   EXPECT_TRUE(near(pixel(640, 600), kBackground)) << "below the banner the game shows";
 
   banner->hide();
-  EXPECT_TRUE(near(pixel(4, 715), kBackground));
+  EXPECT_TRUE(near(pixel(236, 715), kBackground));
   EXPECT_FLOAT_EQ(banner->heightPixels(), 0);
   banner->show();
   EXPECT_EQ(net()->inFlight(), 0u) << "shown again without a new load";
-  EXPECT_TRUE(near(pixel(4, 715), kBannerYellow));
+  EXPECT_TRUE(near(pixel(236, 715), kBannerYellow));
 
   tap({640, 690});
   EXPECT_EQ(opened, (std::vector<std::string>{"https://store.example/apps/castle-quest"}));
@@ -128,9 +130,9 @@ TEST_F(HouseAds, ABannerLoadsAfterInitialisingAndShowsAcrossTheTopUntilHiddenAnd
   // The next load takes the list's next banner; a dropped banner leaves the screen.
   banner->load();
   ASSERT_TRUE(eventArrives(3));
-  EXPECT_FALSE(near(pixel(4, 715), kBannerYellow));
+  EXPECT_FALSE(near(pixel(236, 715), kBannerYellow));
   banner.reset();
-  EXPECT_TRUE(near(pixel(4, 715), kBackground));
+  EXPECT_TRUE(near(pixel(236, 715), kBackground));
   EXPECT_TRUE(netErrors().empty());
 }
 
@@ -176,6 +178,36 @@ TEST_F(HouseAds, AnInterstitialCoversTheScreenAndClosesFromItsButtonOnlyAfterThr
   EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opened", "clicked"}));
 }
 
+// A tap on a house advert goes through the link gate: the link opens only when the gate lets it.
+TEST_F(HouseAds, ATapOnTheBannerOrTheInterstitialWaitsForTheLinkGate) {
+  std::vector<std::string> asked;
+  std::vector<std::function<void()>> opens;
+  net::setLinkGate([&](const std::string& url, std::function<void()> open) {
+    asked.push_back(url);
+    opens.push_back(std::move(open));
+  });
+  network().initialise("app");
+  auto banner = network().createBanner("banner-unit", BannerPosition::Top);
+  banner->setListener(record());
+  banner->load();
+  banner->show();
+  ASSERT_TRUE(eventArrives());
+  tap({640, 690});
+  auto advert = newInterstitial();
+  advert->load();
+  ASSERT_TRUE(eventArrives(3));
+  advert->show();
+  frames(1);
+  tap({640, 360});
+  net::setLinkGate({});
+  EXPECT_EQ(asked, (std::vector<std::string>{"https://store.example/apps/castle-quest",
+                                             "https://store.example/apps/castle-quest"}));
+  EXPECT_EQ(opened, std::vector<std::string>{}) << "nothing opens while the gate holds the links";
+  ASSERT_EQ(opens.size(), 2u);
+  opens[1]();
+  EXPECT_EQ(opened, std::vector<std::string>{"https://store.example/apps/castle-quest"});
+}
+
 TEST_F(HouseAds, AShownInterstitialFiresClosedAndMustBeLoadedAfresh) {
   auto advert = newInterstitial();
   advert->load();
@@ -208,7 +240,7 @@ TEST_F(HouseAds, WithoutAContentHostEveryLoadFailsSoftlyWithOneLine) {
   EXPECT_EQ(events[0].rfind("failed: the house-ads list could not be fetched: no content host is set", 0), 0u) << events[0];
   EXPECT_EQ(netErrors().size(), 1u);
   EXPECT_FALSE(banner->isLoaded());
-  EXPECT_TRUE(near(pixel(4, 715), kBackground));
+  EXPECT_TRUE(near(pixel(236, 715), kBackground));
 }
 
 TEST_F(HouseAds, TheNoneNetworkFailsEveryLoadOnTheNextFrameWithoutTraffic) {
@@ -232,7 +264,7 @@ TEST_F(HouseAds, TheNoneNetworkFailsEveryLoadOnTheNextFrameWithoutTraffic) {
   EXPECT_FALSE(advert->isLoaded());
   EXPECT_FALSE(advert->isShowing());
   EXPECT_FLOAT_EQ(banner->heightPixels(), 0);
-  EXPECT_TRUE(near(pixel(4, 715), kBackground));
+  EXPECT_TRUE(near(pixel(236, 715), kBackground));
   EXPECT_TRUE(netErrors().empty());
 }
 

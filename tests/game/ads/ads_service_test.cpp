@@ -8,6 +8,7 @@
 #include "engine/testing/stand_in_content.h"
 #include "game/ads/ads_manager.h"
 #include "game/ads/ads_service.h"
+#include "engine/ui/ui_rect.h"
 #include "tests/game/ads/recording_network.h"
 
 namespace {
@@ -71,6 +72,49 @@ TEST_F(AdsServiceTest, EachInterstitialCallShowsOnlyALoadedAdvertAndRequestsAFre
   service.showInterStetialAds();
   EXPECT_EQ(ads->interstitialShows, 1);
   EXPECT_NE(service.interstitial, last) << "a fresh interstitial replaces the one shown";
+}
+
+// A canvas with a top row (a timer against the edge, a column that starts lower), a full-screen
+// panel with its own top row, a centred window with a top-anchored title inside, and a bottom row;
+// the recording banner is 90 pixels high.
+constexpr const char* kClearanceScene = R"(
+  {"name": "Ads", "components": [{"type": "AdsService"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "BannerClearance"}], "children": [
+    {"name": "Timer", "components": [{"type": "UiRect", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+                                      "anchoredPosition": [20, -16], "sizeBeyondAnchors": [260, 80]}]},
+    {"name": "Column", "components": [{"type": "UiRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "anchoredPosition": [-60, -136],
+                                       "sizeBeyondAnchors": [100, 62]}]},
+    {"name": "Panel", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeBeyondAnchors": [0, 0]}],
+     "children": [{"name": "Gear", "components": [{"type": "UiRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "anchoredPosition": [-60, -60],
+                                                  "sizeBeyondAnchors": [96, 96]}]}]},
+    {"name": "Window", "components": [{"type": "UiRect", "anchoredPosition": [0, 10], "sizeBeyondAnchors": [600, 400]}],
+     "children": [{"name": "Title", "components": [{"type": "UiRect", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "anchoredPosition": [0, -30]}]}]},
+    {"name": "Next", "components": [{"type": "UiRect", "anchorMin": [1, 0], "anchorMax": [1, 0], "anchoredPosition": [-80, 60]}]}]})";
+
+TEST_F(AdsServiceTest, TheTopRowMovesBelowTheBannerWhileItShowsAndBackWhenItIsHidden) {
+  ASSERT_TRUE(h.loadSceneText(standInScene(kClearanceScene), "Home"));
+  auto y = [&](const char* path) { return h.find(path).get<engine::UiRect>()->anchoredPosition().y; };
+  struct Case {
+    const char* path;
+    float shown;  // its y while the banner shows
+    float hidden;
+  };
+  const Case cases[] = {{"Canvas/Timer", -106, -16}, {"Canvas/Column", -226, -136}, {"Canvas/Panel/Gear", -150, -60},
+                        {"Canvas/Window", 10, 10}, {"Canvas/Window/Title", -30, -30}, {"Canvas/Next", 60, 60}};
+  h.frames(2);
+  ASSERT_TRUE(ads->bannerShown);
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(y(c.path), c.shown) << c.path;
+  AdsService::Instance->RemoveBannerAd();
+  h.frames(1);
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(y(c.path), c.hidden) << c.path;
+  // Shown again, then moved by the game meanwhile: the row keeps the game's move.
+  AdsService::Instance->ShowBannerAd();
+  h.frames(1);
+  EXPECT_FLOAT_EQ(y("Canvas/Timer"), -106);
+  h.find("Canvas/Timer").get<engine::UiRect>()->setAnchoredPosition({20, -116});
+  AdsService::Instance->RemoveBannerAd();
+  h.frames(1);
+  EXPECT_FLOAT_EQ(y("Canvas/Timer"), -26);
 }
 
 // The manager and a loader whose advert break ends in a promotion panel.

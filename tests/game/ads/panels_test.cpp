@@ -201,6 +201,34 @@ TEST(Hand, ThePointerWaitsHiddenAndShowsWhereItIsMovedAndTurned) {
   EXPECT_NEAR(h.find("Hand").rotationDegrees().z, 45.0f, 0.01f);
 }
 
+// The game puts its gate in front of the engine's opener: any link out (a house advert's too)
+// waits for a grown-up, and a scene without a gate opens nothing.
+TEST(GrownUpGate, EveryLinkTheEngineOpensWaitsForAGrownUp) {
+  std::vector<std::string> opened;
+  engine::net::setLinkOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  {
+    engine::testing::Harness h;
+    ASSERT_TRUE(h.loadSceneText(standInScene(R"({"prefab": "GrownUpGate"})"), "Home"));
+    h.frames(1);
+    game::GrownUpGate& gate = *game::GrownUpGate::Instance;
+    EXPECT_TRUE(engine::net::openLink("https://store.example/apps/castle-quest"));
+    EXPECT_TRUE(gate.isWaiting());
+    EXPECT_EQ(opened, std::vector<std::string>{});
+    gate.Answer(gate.rightAnswerIndex());
+    EXPECT_EQ(opened, std::vector<std::string>{"https://store.example/apps/castle-quest"});
+  }
+  engine::testing::Harness bare;
+  ASSERT_TRUE(bare.loadSceneText(standInScene(""), "Home"));
+  const std::size_t from = engine::log::count();
+  engine::net::openLink("https://store.example/apps/star-garden");
+  EXPECT_EQ(engine::log::since(from).size(), 1u);
+  engine::net::setLinkOpener({});
+  EXPECT_EQ(opened.size(), 1u) << "without a gate in the scene the link stays closed";
+}
+
 // The rate button: the game's own store page from the settings, behind the grown-up gate.
 TEST(RateUs, TheRateButtonAsksAGrownUpBeforeOpeningTheConfiguredStorePage) {
   std::vector<std::string> opened;

@@ -162,7 +162,7 @@ TEST_F(PromoFeeds, TheStripSlidesOnceToTheRightGroupAndBackWithTheDot) {
 
 TEST_F(PromoFeeds, TheGateOpensAfterThreeSecondsOfHoldingAndNotForAShorterHoldOrAWrongAnswer) {
   game::GrownUpGate& gate = *game::GrownUpGate::Instance;
-  gate.Ask("https://store.example/apps/a");
+  ASSERT_TRUE(game::GrownUpGate::askToOpen("https://store.example/apps/a"));
   h.hold("GrownUpGate/Window/Box/HoldButton", 2.5);
   EXPECT_EQ(opened, std::vector<std::string>{}) << "a release before 3 s opens nothing";
   EXPECT_TRUE(h.find("GrownUpGate/Window").activeFlag());
@@ -170,21 +170,21 @@ TEST_F(PromoFeeds, TheGateOpensAfterThreeSecondsOfHoldingAndNotForAShorterHoldOr
   EXPECT_EQ(opened, std::vector<std::string>{"https://store.example/apps/a"});
   EXPECT_FALSE(h.find("GrownUpGate/Window").activeFlag());
 
-  gate.Ask("https://store.example/apps/b");
+  ASSERT_TRUE(game::GrownUpGate::askToOpen("https://store.example/apps/b"));
   h.tap("GrownUpGate/Window/Box/Answer" + std::to_string((gate.rightAnswerIndex() + 1) % 3));
   EXPECT_FALSE(h.find("GrownUpGate/Window").activeFlag()) << "a wrong answer closes the gate";
-  gate.Ask("https://store.example/apps/c");
+  ASSERT_TRUE(game::GrownUpGate::askToOpen("https://store.example/apps/c"));
   h.tap("GrownUpGate/Window/Box/CloseButton");
   EXPECT_FALSE(h.find("GrownUpGate/Window").activeFlag());
   EXPECT_EQ(opened.size(), 1u);
 }
 
-TEST_F(PromoFeeds, ALinkOtherThanHttpsIsRefusedEvenPastTheGate) {
+TEST_F(PromoFeeds, ALinkOtherThanHttpsIsRefusedBeforeTheGateAsks) {
   for (const char* link : {"http://store.example/apps/a", "intent://store", "javascript:alert(1)", ""}) {
     SCOPED_TRACE(link);
     const std::size_t from = engine::log::count();
-    game::GrownUpGate::Instance->Ask(link);
-    passGate();
+    EXPECT_FALSE(game::GrownUpGate::askToOpen(link));
+    EXPECT_FALSE(game::GrownUpGate::Instance->isWaiting());
     EXPECT_EQ(opened, std::vector<std::string>{});
     const std::vector<std::string> lines = engine::log::since(from);
     ASSERT_EQ(lines.size(), 1u);

@@ -11,6 +11,9 @@
 #include "game/audio/sound_manager.h"
 #include "game/shell/sound_manager2.h"
 #include "engine/testing/stand_in_content.h"
+#include "game/ads/ads_manager.h"
+#include "game/ads/ads_service.h"
+#include "tests/game/ads/recording_network.h"
 
 namespace {
 
@@ -46,10 +49,19 @@ TEST(Boot, OpensHomeAfterAFractionalWaitOfThreeToFiveSeconds) {
 
 TEST(Boot, LeavesTheSurvivorsRunningOnTheHomeScreen) {
   engine::testing::Harness h({.contentDir = content().dir()});
+  std::shared_ptr<ads_test::NetworkRecord> ads = ads_test::recordAds(h.engine());
   h.store().setInt("TotalCoin", 70);
   ASSERT_TRUE(h.loadScene("Load"));
+  h.frames(2);
+  EXPECT_TRUE(ads->bannerShown) << "the banner shows from the boot scene on";
   h.advance(5.1);
   ASSERT_EQ(h.engine().sceneName(), "Home");
+  // The ad services made at boot are the game's: started once, one banner, kept on the home screen.
+  ASSERT_TRUE(game::AdsService::Instance.alive());
+  ASSERT_TRUE(game::AdsManager::Instance.alive());
+  EXPECT_EQ(ads->initialised.size(), 1u);
+  EXPECT_EQ(ads->bannersMade, 1);
+  EXPECT_TRUE(ads->bannerShown);
   ASSERT_TRUE(game::SoundManager::Instance.alive());
   ASSERT_TRUE(game::SoundManager2::Instance.alive());
   EXPECT_TRUE(game::SoundManager::Instance->bgSound->isPlaying());

@@ -10,25 +10,13 @@
 #include "game/shell/load_scene_control.h"
 #include "game/common/room_controller.h"
 #include "engine/testing/stand_in_content.h"
+#include "tests/game/ads/recording_network.h"
 
 namespace {
 
 using game::LoadSceneControl;
 using engine::testing::StandInContent;
 using engine::testing::standInScene;
-
-// Stands in for the ad service: counts the calls the advert break makes on it.
-class FakeAdsService : public engine::Behaviour {
-  ENGINE_COMPONENT(FakeAdsService)
-  static inline int bannerRemovals = 0;
-  static inline int interstitialRequests = 0;
-  void RemoveBannerAd() { ++bannerRemovals; }
-  void showInterStetialAds() { ++interstitialRequests; }
-};
-void FakeAdsService::describe(engine::TypeBuilder<FakeAdsService>& t) {
-  t.method("RemoveBannerAd", &FakeAdsService::RemoveBannerAd).method("showInterStetialAds", &FakeAdsService::showInterStetialAds);
-}
-ENGINE_REGISTER_AS(FakeAdsService, "AdsService")
 
 // A room scene's dialogue panel: children 0 and 1 are hidden before a change, 3 is the portrait button.
 constexpr const char* kDialogueCanvas = R"({"name": "DialogueCanvas", "children": [
@@ -105,7 +93,8 @@ TEST_F(LoadSceneControlTest, AMissingDialoguePanelIsLoggedOnlyWhereOneBelongs) {
 }
 
 TEST_F(LoadSceneControlTest, TheAdvertBreakWaitsForThePromotionPanelsButton) {
-  FakeAdsService::bannerRemovals = FakeAdsService::interstitialRequests = 0;
+  // The real ad service over a network that only records what it is asked.
+  std::shared_ptr<ads_test::NetworkRecord> ads = ads_test::recordAds(h.engine());
   const std::string objects = loader(R"(, "loadPanel": "LoadingPanel",
       "adPanelCtrl": {"ref": "PromoPanel", "component": "CanvasGroup"}, "OPTxt": {"ref": "Canvas/Count"})") +
       R"(, {"prefab": "LoadingPanel"},
@@ -125,8 +114,8 @@ TEST_F(LoadSceneControlTest, TheAdvertBreakWaitsForThePromotionPanelsButton) {
   h.advance(1);
   // A second change within the 5 s replaces the scene waiting behind the break.
   loaderIn()->LoadScene("Target");
-  EXPECT_EQ(FakeAdsService::bannerRemovals, 2);
-  EXPECT_EQ(FakeAdsService::interstitialRequests, 2);
+  EXPECT_EQ(ads->bannerHides, 2);
+  EXPECT_EQ(ads->interstitialsMade, 3) << "one at the start, a fresh one after each break's show attempt";
   h.advance(3.9);
   EXPECT_FALSE(promoPanel.activeFlag());
   h.advance(0.2);
