@@ -33,7 +33,7 @@
 
 namespace engine {
 
-class Canvas : public Component, public Drawable {
+class Canvas final : public Component, public Drawable {
   ENGINE_COMPONENT(Canvas)
   // World units per canvas unit on a camera canvas.
   static constexpr float kUnitScale = 0.01f;

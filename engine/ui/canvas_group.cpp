@@ -22,16 +22,25 @@ GroupState applyGroup(const GroupState& above, const CanvasGroup& g) {
 
 GroupState groupStateOf(SceneObject object) {
   // Groups from the object upwards, then folded from the top down; a group that ignores its
-  // parents ends the climb, since nothing above it can matter.
-  std::vector<const CanvasGroup*> chain;
+  // parents ends the climb, since nothing above it can matter. Runs for every selectable and
+  // graphic each frame: the type is told by its entry (no class derives from CanvasGroup), and
+  // a chain as deep as UI ever nests stays off the heap.
+  constexpr std::size_t kInline = 16;
+  const CanvasGroup* near[kInline];
+  std::size_t count = 0;
+  std::vector<const CanvasGroup*> deep;  // past kInline groups
+  static const TypeInfo* const groupType = &CanvasGroup::staticType();
   Engine& e = Engine::current();
   for (ObjectId id = object.id(); !id.isNull();) {
     ObjectData* d = internals(e).data(id);
     if (!d) break;
     bool stop = false;
     for (auto& c : d->components)
-      if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled()) {
-        chain.push_back(g);
+      if (&c->type() == groupType && c->enabled()) {
+        const auto* g = static_cast<const CanvasGroup*>(c.get());
+        if (count < kInline) near[count] = g;
+        else deep.push_back(g);
+        ++count;
         stop = g->ignoreOuterGroups;
         break;
       }
@@ -39,7 +48,7 @@ GroupState groupStateOf(SceneObject object) {
     id = d->parent;
   }
   GroupState s;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) s = applyGroup(s, **it);
+  for (std::size_t i = count; i-- > 0;) s = applyGroup(s, i < kInline ? *near[i] : *deep[i - kInline]);
   return s;
 }
 

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
   ENGINE_COMPONENT(CanvasGroup)
   float alpha = 1;
   bool interactable = true;

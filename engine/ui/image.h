@@ -21,7 +21,7 @@ namespace engine {
 
 enum class FillMethod : int { Horizontal = 0, Vertical = 1, Radial360 = 2 };
 
-class Image : public Graphic {
+class Image final : public Graphic {
   ENGINE_COMPONENT(Image)
   SpriteRef sprite;  // null = a plain rectangle
   bool keepAspect = false;

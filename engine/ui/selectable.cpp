@@ -63,7 +63,7 @@ void Selectable::updateLook() {
     case Transition::None: break;
   }
   g->setTransitionTint(tint);
-  if (auto* image = dynamic_cast<Image*>(g)) image->setOverrideSprite(swap);
+  if (&g->type() == &Image::staticType()) static_cast<Image*>(g)->setOverrideSprite(swap);
 }
 
 void Selectable::runActions(std::vector<Binding> bindings, const MethodArg& value,

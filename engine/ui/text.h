@@ -25,7 +25,7 @@ enum class TextAnchor : int {
   LowerLeft, LowerCenter, LowerRight
 };
 
-class Text : public Graphic {
+class Text final : public Graphic {
   ENGINE_COMPONENT(Text)
   std::string text;
   int fontSize = 32;  // canvas units

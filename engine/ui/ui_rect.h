@@ -30,7 +30,7 @@
 
 namespace engine {
 
-class UiRect : public Component {
+class UiRect final : public Component {
   ENGINE_COMPONENT(UiRect)
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};

@@ -4,6 +4,7 @@
 // state down. Drawing, pointer hits and the pick order all use this one walk, so what is drawn on
 // top is what the pointer lands on.
 #include <cmath>
+#include <type_traits>
 
 #include "engine/core/engine.h"
 #include "engine/core/engine_internal.h"
@@ -13,13 +14,31 @@
 
 namespace engine::ui_detail {
 
+// Tells components of type T apart. These lookups run over every UI object's components each
+// frame, so a final class is told by its registered type (looked up once) and a behaviour is
+// passed over before any dynamic cast (no UI component is a behaviour).
+template <class T>
+struct Match {
+  T* operator()(Component* c) const {
+    if constexpr (std::is_final_v<T>) {
+      static const TypeInfo* const type = &T::staticType();
+      return &c->type() == type ? static_cast<T*>(c) : nullptr;
+    } else {
+      if constexpr (!std::is_base_of_v<Behaviour, T>)
+        if (c->isBehaviour()) return nullptr;
+      return dynamic_cast<T*>(c);
+    }
+  }
+};
+
 // The first component of type T on the object (enabled or not); nullptr when none. Transient.
 template <class T>
 T* componentOn(ObjectId id) {
   ObjectData* d = internals(Engine::current()).data(id);
   if (!d) return nullptr;
+  const Match<T> match;
   for (auto& c : d->components)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = match(c.get())) return t;
   return nullptr;
 }
 
@@ -28,8 +47,9 @@ template <class T>
 T* enabledComponentOn(ObjectId id) {
   ObjectData* d = internals(Engine::current()).data(id);
   if (!d) return nullptr;
+  const Match<T> match;
   for (auto& c : d->components)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled()) return t;
+    if (auto* t = match(c.get()); t && t->enabled()) return t;
   return nullptr;
 }
 
