@@ -98,11 +98,12 @@ struct Plan {
 };
 
 // Everything one read produced: the main plan first, then the templates it asked for. Keeps the
-// parsed documents alive because field sources point into them.
+// parsed documents alive because field sources point into them (a prefab's document may be
+// shared with other reads: documents are never changed once parsed).
 struct PlanSet {
   std::vector<std::unique_ptr<Plan>> plans;
   std::vector<std::unique_ptr<Scope>> scopes;
-  std::vector<std::unique_ptr<nlohmann::json>> documents;
+  std::vector<std::shared_ptr<const nlohmann::json>> documents;
   bool built = false;
 };
 

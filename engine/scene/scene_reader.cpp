@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <memory>
+#include <mutex>
 #include <sstream>
 
 namespace engine::scene_detail {
@@ -376,6 +378,40 @@ const json* SceneReader::parse(std::string_view text, const std::string& file) {
   return nullptr;
 }
 
+namespace {
+// Prefab files parsed before, by path, with the text each was parsed from: every room uses the
+// same few prefabs, so later scene loads read them but do not parse them again (a file whose
+// text changed is parsed anew). Scenes may be read off the main thread.
+struct ParsedPrefab {
+  std::string text;
+  std::shared_ptr<const json> doc;
+};
+std::mutex& parsedPrefabsMutex() {
+  static std::mutex m;
+  return m;
+}
+std::unordered_map<std::string, ParsedPrefab>& parsedPrefabs() {
+  static std::unordered_map<std::string, ParsedPrefab> cache;
+  return cache;
+}
+}  // namespace
+
+const json* SceneReader::parsePrefab(std::string text, const std::string& file) {
+  {
+    std::lock_guard lock(parsedPrefabsMutex());
+    if (auto it = parsedPrefabs().find(file); it != parsedPrefabs().end() && it->second.text == text) {
+      set_.documents.push_back(it->second.doc);
+      return set_.documents.back().get();
+    }
+  }
+  const json* doc = parse(text, file);
+  if (doc) {
+    std::lock_guard lock(parsedPrefabsMutex());
+    parsedPrefabs()[file] = ParsedPrefab{std::move(text), set_.documents.back()};
+  }
+  return doc;
+}
+
 const json* SceneReader::prefabBody(const std::string& name, const Site& site, const Scope* scope) {
   if (!validPrefabName(name)) {
     error(site, "expected a prefab name (letters, digits, _ - . / and spaces), got " + inQuotes(name), scope);
@@ -395,7 +431,7 @@ const json* SceneReader::prefabBody(const std::string& name, const Site& site, c
       error({file, ""}, problem + via);
     return nullptr;
   }
-  const json* doc = parse(text, file);
+  const json* doc = parsePrefab(std::move(text), file);
   if (!doc) {
     errors_.back() += via;
     return nullptr;

@@ -45,6 +45,8 @@ class SceneReader {
   friend class FieldContext;
   void error(const Site& site, const std::string& message, const Scope* scope = nullptr);
   const nlohmann::json* parse(std::string_view text, const std::string& file);
+  // parse() for a prefab file, whose document is kept for later reads of the same text.
+  const nlohmann::json* parsePrefab(std::string text, const std::string& file);
   const nlohmann::json* prefabBody(const std::string& name, const Site& site, const Scope* scope);
   Scope* newScope(std::string file, std::string via);
   void readTemplatePlan(const std::string& name, const std::string& via, const Site& site, const Scope* scope);

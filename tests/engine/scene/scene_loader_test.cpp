@@ -1,7 +1,10 @@
 #include "engine/scene/scene_loader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -266,6 +269,33 @@ TEST_F(SceneLoading, KeptObjectsSurviveALoadAndTheRestGo) {
   ASSERT_EQ(engine::log::count(), before + 1);
   EXPECT_NE(engine::log::lines().back().find("scenes/Missing.json: there is no such file"), std::string::npos);
   EXPECT_EQ(e.sceneName(), "Basics");
+}
+
+TEST_F(SceneLoading, APrefabFileRewrittenBetweenLoadsIsReadAsItNowStands) {
+  // Prefabs parsed once are kept for later loads: a rewritten file must not show its old text.
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("cb_prefab_rewrite_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "prefabs");
+  struct Step {
+    std::string prefabText;
+    const char* tag;  // of the instance; nullptr: the load fails
+  };
+  const Step steps[] = {
+      {R"({"object": {"name": "Mark", "tag": "First"}})", "First"},
+      {R"({"object": {"name": "Mark", "tag": "Other"}})", "Other"},  // same length, new text
+      {R"({"object": {"name": "Mark", "tag": )", nullptr},
+      {R"({"object": {"name": "Mark", "tag": "First"}})", "First"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.prefabText);
+    std::ofstream(dir / "prefabs" / "Mark.json", std::ios::trunc) << step.prefabText;
+    const bool loaded = engine::loadSceneFromText(e, R"({"objects": [{"prefab": "Mark"}]})", "Marked", dir.string());
+    ASSERT_EQ(loaded, step.tag != nullptr);
+    if (step.tag) {
+      EXPECT_EQ(e.find("Mark").tag(), step.tag);
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 struct BrokenCase {
