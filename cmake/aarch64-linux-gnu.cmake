@@ -9,8 +9,12 @@ set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 
+# The programs load the arm64 C library of the multiarch packages (/lib/aarch64-linux-gnu, the
+# same release as the host's), with its own loader: the cross toolchain's copy in
+# /usr/aarch64-linux-gnu is an older build, and its loader with the newer library hangs the
+# first thread a program starts. So the emulator looks up files from the root.
 find_program(CB_QEMU_AARCH64 qemu-aarch64 REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR "${CB_QEMU_AARCH64};-L;/usr/aarch64-linux-gnu")
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CB_QEMU_AARCH64};-L;/")
 
 # Libraries and headers come from the arm64 packages only; programs (espeak-ng, python3) from the host.
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
