@@ -1,5 +1,7 @@
 #include "game/ads/banner_clearance.h"
 
+#include <algorithm>
+
 #include "engine/core/registry_impl.h"
 #include "engine/ui/ui_rect.h"
 #include "game/ads/ads_service.h"
@@ -8,17 +10,15 @@ namespace game {
 
 using namespace engine;
 
-void BannerClearance::describe(TypeBuilder<BannerClearance>&) {}
+void BannerClearance::describe(TypeBuilder<BannerClearance>& t) { t.field("stay", &BannerClearance::stay); }
 ENGINE_REGISTER(BannerClearance)
 
-namespace {
-
 // Moves the top-anchored elements under `parent` down by `by`.
-void shiftTopRow(SceneObject parent, float by) {
+void BannerClearance::shiftTopRow(SceneObject parent, float by) {
   for (int i = 0; i < parent.childCount(); ++i) {
     SceneObject child = parent.child(i);
     Ref<UiRect> rect = child.get<UiRect>();
-    if (!rect) continue;
+    if (!rect || std::find(stay.begin(), stay.end(), child) != stay.end()) continue;
     if (rect->anchorMin.y == 1 && rect->anchorMax.y == 1) {
       const Vec2 at = rect->anchoredPosition();
       rect->setAnchoredPosition({at.x, at.y - by});
@@ -27,8 +27,6 @@ void shiftTopRow(SceneObject parent, float by) {
     }
   }
 }
-
-}  // namespace
 
 float BannerClearance::bannerHeight() {
   AdsService* ads = AdsService::Instance.get();

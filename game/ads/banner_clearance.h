@@ -4,15 +4,20 @@
 // top edge (its anchors' y both 1) moves down by the banner's height, so the row keeps its own
 // layout under the banner, and it moves back up when the banner is hidden. Elements stretched over
 // the whole height of their parent are looked into for top-anchored elements of their own;
-// anything else (centred windows, the bottom row) stays where it is, with everything inside it.
+// anything else (centred windows, the bottom row) stays where it is, with everything inside it,
+// and so do the elements listed in `stay` (a column that already starts below the banner and would
+// run into the bottom row if it moved).
 // Moves are made as changes of the element's position when the banner's height changes, so code
 // that slides an element keeps working. Without an ad service nothing moves.
+#include <vector>
+
 #include "engine/core/behaviour.h"
 
 namespace game {
 
 class BannerClearance : public engine::Behaviour {
   ENGINE_COMPONENT(BannerClearance)
+  std::vector<engine::SceneObject> stay;  // scene: elements left where they are
 
   void onFrame() override;
 
@@ -22,6 +27,7 @@ class BannerClearance : public engine::Behaviour {
   void clearBanner(float height);
 
  private:
+  void shiftTopRow(engine::SceneObject parent, float by);
   float laidOutFor = 0;
 };
 

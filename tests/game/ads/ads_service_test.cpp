@@ -74,12 +74,12 @@ TEST_F(AdsServiceTest, EachInterstitialCallShowsOnlyALoadedAdvertAndRequestsAFre
   EXPECT_NE(service.interstitial, last) << "a fresh interstitial replaces the one shown";
 }
 
-// A canvas with a top row (a timer against the edge, a column that starts lower), a full-screen
-// panel with its own top row, a centred window with a top-anchored title inside, and a bottom row;
-// the recording banner is 90 pixels high.
+// A canvas with a top row (a timer against the edge, a column that starts lower and is told to
+// stay), a full-screen panel with its own top row, a centred window with a top-anchored title
+// inside, and a bottom row; the recording banner is 90 pixels high.
 constexpr const char* kClearanceScene = R"(
   {"name": "Ads", "components": [{"type": "AdsService"}]},
-  {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "BannerClearance"}], "children": [
+  {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "BannerClearance", "stay": ["Canvas/Column"]}], "children": [
     {"name": "Timer", "components": [{"type": "UiRect", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
                                       "anchoredPosition": [20, -16], "sizeBeyondAnchors": [260, 80]}]},
     {"name": "Column", "components": [{"type": "UiRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "anchoredPosition": [-60, -136],
@@ -99,7 +99,7 @@ TEST_F(AdsServiceTest, TheTopRowMovesBelowTheBannerWhileItShowsAndBackWhenItIsHi
     float shown;  // its y while the banner shows
     float hidden;
   };
-  const Case cases[] = {{"Canvas/Timer", -106, -16}, {"Canvas/Column", -226, -136}, {"Canvas/Panel/Gear", -150, -60},
+  const Case cases[] = {{"Canvas/Timer", -106, -16}, {"Canvas/Column", -136, -136}, {"Canvas/Panel/Gear", -150, -60},
                         {"Canvas/Window", 10, 10}, {"Canvas/Window/Title", -30, -30}, {"Canvas/Next", 60, 60}};
   h.frames(2);
   ASSERT_TRUE(ads->bannerShown);
