@@ -136,7 +136,11 @@ bool ensureOpen() {
     }
     d.startedSdl = true;
   }
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, 1024) != 0) {
+  // The dummy driver's thread sleeps a chunk's length at a time and closing waits for it: short
+  // chunks there spare a headless run most of that wait at its end.
+  const char* chosen = SDL_GetCurrentAudioDriver();
+  const int chunk = chosen && std::strcmp(chosen, "dummy") == 0 ? 256 : 1024;
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, chunk) != 0) {
     noteSilent(std::string("audio: no audio device (") + Mix_GetError() + "); the game plays silently");
     if (d.startedSdl) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     d.startedSdl = false;

@@ -72,8 +72,9 @@ void Canvas::place() {
   auto safe = [](float v) { return std::fabs(v) < 1e-12f ? 1.0f : v; };
   const Vec3 scale{kUnitScale / safe(ps.x), kUnitScale / safe(ps.y), 1.0f / safe(ps.z)};
   if (!near(g.localScale(), scale)) g.setLocalScale(scale);
-  const Vec3 angles = g.rotationDegrees();
-  if (!near(angles, Vec3{})) g.setRotation(Quat{});
+  // An unturned canvas, the usual case, is told from its rotation without working out angles.
+  if (const Quat q = g.rotation(); q.x != 0 || q.y != 0 || q.z != 0)
+    if (!near(g.rotationDegrees(), Vec3{})) g.setRotation(Quat{});
   if (Camera* cam = renderCamera()) {
     const Vec3 target = cam->object().position();
     if (!near(g.position(), target)) g.setPosition(target);
