@@ -90,13 +90,17 @@ void EventSystem::addSelectable(Selectable* s) { enlist(selectables_, s->id()); 
 void EventSystem::removeSelectable(Selectable* s) { unlist(selectables_, s->id()); }
 
 void EventSystem::layoutBelow(ObjectId parent, const Rect& parentRect) {
+  constexpr ui_detail::Match<UiRect> isRect;
   ObjectData* d = internals(*engine_).data(parent);
   if (!d) return;
   for (ObjectId child : d->children) {
     ObjectData* cd = internals(*engine_).data(child);
     if (!cd || !cd->activeInScene) continue;
     Rect childRect{0, 0, 0, 0};
-    if (auto* rt = ui_detail::componentOn<UiRect>(child); rt && rt->isLive()) {
+    UiRect* rt = nullptr;
+    for (auto& c : cd->components)
+      if ((rt = isRect(c.get()))) break;
+    if (rt && rt->isLive()) {
       rt->layoutIn(parentRect, parent);
       rt->laidOutInPass_ = layoutPass_;
       childRect = rt->rectIn(parentRect);
