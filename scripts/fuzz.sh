@@ -31,7 +31,7 @@ ctest --test-dir "$build" -R '^fuzz_.*_corpus$' --output-on-failure >"$build/fuz
   tail -30 "$build/fuzz-corpus.log"
   exit 1
 }
-tail -1 "$build/fuzz-corpus.log" | sed 's/^/fuzz corpora: /'
+grep -E 'tests passed' "$build/fuzz-corpus.log" | sed 's/^/fuzz corpora: /'
 
 found=0
 for t in "${targets[@]}"; do

@@ -39,11 +39,11 @@ case "$case_" in
   monkey)
     for run in 1 2; do
       mkdir -p "$tmp/$run"
-      "$here/with_promo_server.sh" "$app" --headless --monkey 3000 --seed 11 --data-dir "$tmp/$run" \
+      "$here/with_promo_server.sh" "$app" --headless --monkey 20000 --seed 11 --data-dir "$tmp/$run" \
         >"$tmp/$run.out" 2>"$tmp/$run.err" || fail "run $run exited $?: $(grep -v '^info' "$tmp/$run.err" | head -5)"
     done
     line="$(cat "$tmp/1.out")"
-    [[ "$line" =~ ^monkey\ 3000\ events,\ ([0-9]+)\ scenes,\ 0\ error\ lines,\ 0\ stuck$ ]] || fail "closing line: '$line'"
+    [[ "$line" =~ ^monkey\ 20000\ events,\ ([0-9]+)\ scenes,\ 0\ error\ lines,\ 0\ stuck$ ]] || fail "closing line: '$line'"
     [ "${BASH_REMATCH[1]}" -ge 8 ] || fail "only ${BASH_REMATCH[1]} scenes seen in '$line'"
     [ "$line" = "$(cat "$tmp/2.out")" ] || fail "the same seed gave '$line' and '$(cat "$tmp/2.out")'"
     ;;

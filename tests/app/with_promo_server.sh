@@ -4,6 +4,7 @@
 #   tests/app/with_promo_server.sh CASTLEBRIGHT ARGS...
 # starts tools/promo-server/serve.py on a free loopback port, adds --content-host and --ca-file to
 # the command, and stops the server when the command ends. Exits with the command's code.
+# A --data-dir without a settings.json gets one naming a store page.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 certs="$(mktemp -d)"
@@ -22,6 +23,15 @@ fi
 cat <&3 >/dev/null &
 app="$1"
 shift
+# A data folder without settings gets a store page too (links are only logged headless), so the
+# rate-us button has somewhere to lead, as in a released game.
+args=("$@")
+for ((i = 0; i + 1 < ${#args[@]}; i++)); do
+  if [ "${args[i]}" = --data-dir ] && [ ! -e "${args[i + 1]}/settings.json" ]; then
+    mkdir -p "${args[i + 1]}"
+    echo '{"storePage": "https://127.0.0.1/store/castlebright"}' >"${args[i + 1]}/settings.json"
+  fi
+done
 set +e
 "$app" "$@" --content-host "$url" --ca-file "${ca#ca=}"
 code=$?
