@@ -1,6 +1,7 @@
 #include "engine/audio/audio_clip.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -200,9 +201,13 @@ ClipRef AudioClip::load(std::string_view nameOrPath) {
     return silent(std::string(nameOrPath));
   }
   for (const fs::path& p : candidates(nameOrPath)) {
-    std::error_code ec;
-    if (!fs::is_regular_file(p, ec)) continue;
-    const std::string key = fs::weakly_canonical(p, ec).string();
+    // One stat tells a file apart from a missing one and names it for the cache: the same file
+    // reached by another name or path is the same clip, and a file rewritten since reads anew.
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    const std::string key = std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' +
+                            std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) + '.' +
+                            std::to_string(st.st_mtim.tv_nsec);
     if (auto it = cache().find(key); it != cache().end()) return it->second;
     Decoded d;
     std::string reason;

@@ -195,6 +195,20 @@ TEST_F(Audio, ClipLengthIsTheExactSampleCountOverTheRate) {
   fs::remove_all(dir);
 }
 
+TEST_F(Audio, AClipFileIsOneClipByAnyPathUntilItIsRewritten) {
+  const fs::path dir = freshDir("rewrite");
+  const fs::path file = dir / "blip.wav";
+  writeBytes(file, wavBytes(1, 16, 1, 8000, 100, le(0x0100, 2)));
+  ClipRef first = AudioClip::load(file.string());
+  EXPECT_EQ(first->frameCount(), 100);
+  EXPECT_EQ(AudioClip::load((dir / "." / "blip.wav").string()).get(), first.get());
+  writeBytes(file, wavBytes(1, 16, 1, 8000, 200, le(0x0100, 2)));
+  ClipRef second = AudioClip::load(file.string());
+  EXPECT_EQ(second->frameCount(), 200);
+  EXPECT_EQ(first->frameCount(), 100);  // a clip in use keeps its samples
+  fs::remove_all(dir);
+}
+
 TEST_F(Audio, EveryRecipeIsBuiltAndLoadsByNameAtItsLength) {
   std::ifstream in(std::string(CB_CONTENT_DIR) + "/sounds/recipes.json");
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
