@@ -104,6 +104,12 @@ bool parseAnimJson(std::string_view text, const std::string& source, nlohmann::j
     if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
     error = source + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
     return false;
+  } catch (const nlohmann::json::out_of_range& e) {
+    // A number beyond every type ("1e999"): the parser's words without its numbered prefix.
+    std::string what = e.what();
+    const std::size_t from = what.find("] ");
+    error = source + ": " + (from == std::string::npos ? what : what.substr(from + 2)).substr(0, 120);
+    return false;
   }
   return true;
 }

@@ -108,6 +108,7 @@ TEST(ClipFile, BrokenInputGivesOneLineNamingThePlace) {
       {R"({"events": [{"time": -1, "method": "A"}]})", "/events/0/time"},
       {R"({"events": [{"time": 1, "method": "A", "arg": [1]}]})", "/events/0/arg"},
       {R"([1, 2])", "expected a clip object"},
+      {R"({"curves": [{"property": "alpha", "keys": [[0, 1e999]]}]})", "Bad: "},  // beyond every number type
   };
   for (const auto& c : cases) {
     std::string error;
