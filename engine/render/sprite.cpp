@@ -413,13 +413,39 @@ bool pngDeclaredSize(std::span<const std::uint8_t> bytes, std::uint32_t& w, std:
   return true;
 }
 
+// The width and height a JPEG declares in its frame header, found by walking its markers; false
+// when none is found before the image data.
+bool jpegDeclaredSize(std::span<const std::uint8_t> bytes, std::uint32_t& w, std::uint32_t& h) {
+  if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return false;
+  std::size_t at = 2;
+  while (at + 4 <= bytes.size()) {
+    if (bytes[at] != 0xFF) return false;
+    const std::uint8_t marker = bytes[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    const std::size_t length = (std::size_t(bytes[at + 2]) << 8) | bytes[at + 3];
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (at + 9 > bytes.size()) return false;
+      h = (std::uint32_t(bytes[at + 5]) << 8) | bytes[at + 6];
+      w = (std::uint32_t(bytes[at + 7]) << 8) | bytes[at + 8];
+      return true;
+    }
+    if (marker == 0xDA || length < 2) return false;  // image data before any frame header
+    at += 2 + length;
+  }
+  return false;
+}
+
 }  // namespace
 
 namespace render_detail {
 
 std::string pictureTooLarge(std::span<const std::uint8_t> encoded) {
   std::uint32_t w = 0, h = 0;
-  if (!pngDeclaredSize(encoded, w, h)) return {};
+  if (!pngDeclaredSize(encoded, w, h) && !jpegDeclaredSize(encoded, w, h)) return {};
   if (w == 0 || h == 0 || w > static_cast<std::uint32_t>(kMaxPictureSide) || h > static_cast<std::uint32_t>(kMaxPictureSide))
     return "declares " + std::to_string(w) + "x" + std::to_string(h) + " pixels (at most " +
            std::to_string(kMaxPictureSide) + " a side)";
@@ -429,11 +455,20 @@ std::string pictureTooLarge(std::span<const std::uint8_t> encoded) {
 PixelImage decodePicture(std::span<const std::uint8_t> encoded, std::string& why) {
   why = pictureTooLarge(encoded);
   if (!why.empty()) return {};
-  SDL_Surface* surf = nullptr;
-  if (!encoded.empty()) {
-    SDL_RWops* rw = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
-    if (rw) surf = IMG_Load_RW(rw, 1);
+  // Only the two formats pictures come in are decoded, each by its own reader: left to guess,
+  // the image library also reads formats whose headers we do not check (a file starting like a
+  // paint program's layers asked for terabytes).
+  static constexpr std::uint8_t kPng[4] = {0x89, 'P', 'N', 'G'}, kJpeg[3] = {0xFF, 0xD8, 0xFF};
+  const char* type = nullptr;
+  if (encoded.size() >= 4 && std::memcmp(encoded.data(), kPng, 4) == 0) type = "PNG";
+  else if (encoded.size() >= 3 && std::memcmp(encoded.data(), kJpeg, 3) == 0) type = "JPG";
+  if (!type) {
+    why = "is not a PNG or JPEG";
+    return {};
   }
+  SDL_Surface* surf = nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
+  if (rw) surf = IMG_LoadTyped_RW(rw, 1, type);
   PixelImage pix = surfaceToImage(surf);
   if (surf) SDL_FreeSurface(surf);
   if (pix.empty()) {

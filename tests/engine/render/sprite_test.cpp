@@ -148,6 +148,20 @@ TEST_F(Sprites, PicturesTooLargeOrOutOfRangeAreRefusedWithOneLineBeforeDecoding)
   EXPECT_TRUE(spriteFromImage("promo", {reinterpret_cast<const std::uint8_t*>(huge.data()), huge.size()})->placeholder);
   EXPECT_TRUE(loadPng((dir.path / "Huge.png").string()).empty());
   EXPECT_EQ(log::count() - before, 2u);
+  // A file that starts like another format (a paint program's layers) is not handed to a reader
+  // that would trust its header: the image library asked for terabytes for this one.
+  const std::string layers = "gimp xcf " + pngClaiming(0x22ea0af2, 0x43fb00bf);
+  before = log::count();
+  EXPECT_TRUE(spriteFromImage("layers", {reinterpret_cast<const std::uint8_t*>(layers.data()), layers.size()})->placeholder);
+  ASSERT_EQ(log::count() - before, 1u);
+  EXPECT_NE(log::since(before)[0].find("not a PNG or JPEG"), std::string::npos) << log::since(before)[0];
+  // A JPEG's frame header is read the same way, after the markers before it.
+  const std::string jpeg = std::string("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\xFF\xC0\x00\x11\x08\xEA\x60\xEA\x60\x03", 18) +
+                           std::string(40, '\x01');
+  before = log::count();
+  EXPECT_TRUE(spriteFromImage("vast", {reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size()})->placeholder);
+  ASSERT_EQ(log::count() - before, 1u);
+  EXPECT_NE(log::since(before)[0].find("60000x60000"), std::string::npos) << log::since(before)[0];
 
   // Sidecar numbers out of range are refused whole: the picture keeps its own size and pivot.
   dir.write("Flag.svg", open + "width=\"200\" height=\"100\">" + box);
