@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench/common/headless_bench.h"
 #include "engine/anim/particle_emitter.h"
 #include "engine/core/engine.h"
 #include "engine/physics/box_collider.h"
@@ -150,19 +151,14 @@ void BM_DecorationFrame(benchmark::State& state, const std::string& room, bool r
   state.counters["contacts"] = static_cast<double>(engine::Physics::of(e)->contactCount());
   state.counters["starShare"] = static_cast<double>(starFrames) / static_cast<double>(state.iterations());
   if (rendered) {
-    const engine::RenderStats& s = rs->lastStats();
-    state.counters["items"] = s.items;
-    state.counters["drawCalls"] = s.drawCalls;
+    bench::countRenderStats(state, rs->lastStats());
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!bench::startHeadlessBenchmarks(argc, argv)) return 1;
   for (std::string_view name : game::scenes::kRooms) {
     const std::string room(name);
     if (room == "Garden") continue;  // no drag-on options: its decoration is pressed options only

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/common/headless_bench.h"
 #include "engine/anim/particle_emitter.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
@@ -194,26 +195,14 @@ void BM_RoomFrame(benchmark::State& state, const std::string& room, bool rendere
   state.counters["spotsTouched"] = spotsTouched;
   state.counters["heldAlphaLostPerFrame"] = heldAlphaLost / frames;
   if (rendered) {
-    const engine::RenderStats& s = rs->lastStats();
-    state.counters["items"] = s.items;
-    state.counters["blits"] = s.blits;
-    state.counters["copies"] = s.copies;
-    state.counters["drawCalls"] = s.drawCalls;
-    // Items the software target leaves to SDL's triangle rasteriser (anything not submitted as
-    // a quad): per pixel its slowest path, so this says where a slow frame's time goes.
-    state.counters["sdlGeometryItems"] = s.items - s.blits - s.copies;
-    state.counters["triangles"] = s.triangles;
+    bench::countRenderStats(state, rs->lastStats());
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Headless: no window and no sound card, as in tests.
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!bench::startHeadlessBenchmarks(argc, argv)) return 1;
   // Rooms are added as their scene files appear.
   for (std::string_view name : game::scenes::kRooms) {
     const std::string room(name);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/headless_bench.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
@@ -111,21 +112,14 @@ void BM_StoryFrame(benchmark::State& state, bool rendered) {
   state.counters["cameraTravelPerFrame"] = eyeTravel / frames;
   state.counters["girlTravelPerFrame"] = girlTravel / frames;
   if (rendered) {
-    const engine::RenderStats& s = rs->lastStats();
-    state.counters["items"] = s.items;
-    state.counters["triangles"] = s.triangles;
-    state.counters["sdlGeometryItems"] = s.items - s.blits - s.copies;
+    bench::countRenderStats(state, rs->lastStats());
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Headless: no window and no sound card, as in tests.
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!bench::startHeadlessBenchmarks(argc, argv)) return 1;
   benchmark::RegisterBenchmark("StoryFrame/castle/update", [](benchmark::State& s) { BM_StoryFrame(s, false); })
       ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("StoryFrame/castle/rendered", [](benchmark::State& s) { BM_StoryFrame(s, true); })
