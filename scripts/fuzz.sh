@@ -4,7 +4,8 @@
 # finds new goes to build/fuzz/corpus/<target>/, crashes to build/fuzz/findings/<target>/).
 #   scripts/fuzz.sh SECONDS [TARGET...]
 # Prints one line per target, "fuzz TARGET RUNS runs, NEW new inputs, ok|FOUND", and exits 1 when
-# any target found a crash, a leak or a hang.
+# any target found a crash, a leak or a hang. CB_FUZZ_SEED fixes the fuzzer's random seed, so a run
+# repeats the same search (CI does; a developer's long runs leave it unset to search anew).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:?usage: scripts/fuzz.sh SECONDS [TARGET...]}"
@@ -13,6 +14,8 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_scene fuzz_script fuzz_store fuzz_feed fuzz_picture fuzz_recording)
 build="${CB_FUZZ_BUILD:-build/fuzz}"
 jobs="${CB_FUZZ_JOBS:-$(nproc)}"
+seed=()
+[ -z "${CB_FUZZ_SEED:-}" ] || seed=(-seed="$CB_FUZZ_SEED")
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 export LSAN_OPTIONS="suppressions=$PWD/tests/fuzz/lsan.supp"
@@ -39,7 +42,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$work" "$findings"
   log="$build/$t.log"
   "$build/tests/fuzz/$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
-    -artifact_prefix="$findings/" "$work" "tests/fuzz/corpus/$t" >"$log" 2>&1
+    "${seed[@]}" -artifact_prefix="$findings/" "$work" "tests/fuzz/corpus/$t" >"$log" 2>&1
   code=$?
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
   new=$(grep -o 'stat::new_units_added: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)

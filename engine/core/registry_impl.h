@@ -2,6 +2,9 @@
 // TypeBuilder, the field codecs and the field inspectors: include in the .cpp that writes a
 // describe() table.
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
@@ -47,7 +50,8 @@ struct FieldCodec<bool> {
   static const char* typeName() { return "bool"; }
   static void load(bool& out, const nlohmann::json& j, LoadContext& ctx) {
     if (j.is_boolean()) out = j.get<bool>();
-    else if (j.is_number_integer() && (j.get<int>() == 0 || j.get<int>() == 1)) out = j.get<int>() == 1;
+    else if (j.is_number_integer() && (j.get<std::int64_t>() == 0 || j.get<std::int64_t>() == 1))
+      out = j.get<std::int64_t>() == 1;
     else ctx.error("true or false");
   }
   static void remap(bool&, const RemapTable&) {}
@@ -58,10 +62,33 @@ struct FieldCodec<F, std::enable_if_t<std::is_integral_v<F> && !std::is_same_v<F
   static constexpr bool supported = true;
   static const char* typeName() { return "int"; }
   static void load(F& out, const nlohmann::json& j, LoadContext& ctx) {
-    if (j.is_number_integer()) out = j.get<F>();
-    else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>())))
-      out = static_cast<F>(j.get<double>());
-    else ctx.error("an integer");
+    // Whole numbers only, and only those the field can hold: 1e19 or 3000000000 in an int field
+    // is an error, not a wrapped or undefined value.
+    using Limits = std::numeric_limits<F>;
+    if (j.is_number_unsigned()) {
+      const auto v = j.get<std::uint64_t>();
+      if (v <= static_cast<std::uint64_t>(Limits::max())) {
+        out = static_cast<F>(v);
+        return;
+      }
+    } else if (j.is_number_integer()) {
+      const auto v = j.get<std::int64_t>();
+      if ((Limits::is_signed || v >= 0) && v >= static_cast<std::int64_t>(Limits::min()) &&
+          (sizeof(F) >= sizeof(std::int64_t) || v <= static_cast<std::int64_t>(Limits::max()))) {
+        out = static_cast<F>(v);
+        return;
+      }
+    } else if (j.is_number_float()) {
+      const double d = j.get<double>();
+      // Both bounds are powers of two, so they are exact as doubles.
+      const double lo = static_cast<double>(Limits::min());
+      const double hiExclusive = static_cast<double>(Limits::max() / 2 + 1) * 2.0;
+      if (d >= lo && d < hiExclusive && d == std::trunc(d)) {
+        out = static_cast<F>(d);
+        return;
+      }
+    }
+    ctx.error("an integer");
   }
   static void remap(F&, const RemapTable&) {}
 };
@@ -82,7 +109,9 @@ struct FieldCodec<F, std::enable_if_t<std::is_enum_v<F>>> {
   static constexpr bool supported = true;
   static const char* typeName() { return "enum"; }
   static void load(F& out, const nlohmann::json& j, LoadContext& ctx) {
-    if (j.is_number_integer()) out = static_cast<F>(j.get<int>());
+    if (j.is_number_integer() && j.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+        j.get<std::int64_t>() <= std::numeric_limits<int>::max())
+      out = static_cast<F>(j.get<int>());
     else ctx.error("an integer (enum value)");
   }
   static void remap(F&, const RemapTable&) {}

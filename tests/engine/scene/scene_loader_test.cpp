@@ -321,6 +321,11 @@ TEST_F(SceneLoading, BrokenInputGivesOneLineAndTheSceneInPlayStays) {
       {"unknown object key", R"({"objects": [{"name": "A", "postion": [1, 2]}]})",
        "/objects/0/postion: unknown key \"postion\""},
       {"wrong type", withProbe(R"("speed": "fast")"), "Bad: /objects/1/components/0/speed: expected a number"},
+      // An int field takes whole numbers it can hold; the rest are errors, never wrapped values.
+      {"fraction in an int", withProbe(R"("count": 2.5)"), "/objects/1/components/0/count: expected an integer"},
+      {"float beyond an int", withProbe(R"("count": 4.00778e19)"), "count: expected an integer"},
+      {"integer beyond an int", withProbe(R"("count": 3000000000)"), "count: expected an integer"},
+      {"integer beyond every int", withProbe(R"("count": 18446744073709551615)"), "count: expected an integer"},
       {"wrong transform", R"({"objects": [{"name": "A", "position": [1]}]})", "/objects/0/position: expected [x, y]"},
       {"wrong reference in a list", withProbe(R"("spots": ["A", 5])"),
        "/objects/1/components/0/spots/1: expected an object reference"},
