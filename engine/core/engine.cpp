@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 
 #include "engine/core/engine_internal.h"
 #include "engine/core/registry.h"
@@ -85,8 +87,8 @@ Engine::~Engine() {
   // (rendering and physics tell the input their queries) until it is gone.
   while (!s.systems.empty()) {
     System& last = *s.systems.back();
-    auto it = s.systemsByType.find(std::type_index(typeid(last)));
-    if (it != s.systemsByType.end() && it->second == &last) s.systemsByType.erase(it);
+    const std::size_t slot = systemSlotOf(std::type_index(typeid(last)));
+    if (slot < systemSlots_.size() && systemSlots_[slot] == &last) systemSlots_[slot] = nullptr;
     s.systems.pop_back();
   }
   makeCurrent(previous_);
@@ -100,13 +102,18 @@ Engine* Engine::currentOrNull() { return g_current; }
 
 void Engine::addSystem(std::unique_ptr<System> system) {
   System& s = *system;
-  state_->systemsByType[std::type_index(typeid(s))] = &s;
+  const std::size_t slot = systemSlotOf(std::type_index(typeid(s)));
+  if (slot >= systemSlots_.size()) systemSlots_.resize(slot + 1, nullptr);
+  systemSlots_[slot] = &s;
   state_->systems.push_back(std::move(system));
 }
 
-System* Engine::systemOfType(std::type_index type) const {
-  auto it = state_->systemsByType.find(type);
-  return it == state_->systemsByType.end() ? nullptr : it->second;
+std::size_t Engine::systemSlotOf(std::type_index type) {
+  // Asked once per type and calling place; engines on other threads may ask at the same time.
+  static std::mutex mutex;
+  static std::unordered_map<std::type_index, std::size_t> slots;
+  std::lock_guard<std::mutex> lock(mutex);
+  return slots.try_emplace(type, slots.size()).first->second;
 }
 
 KvStore& Engine::store() { return *state_->store; }
@@ -321,6 +328,7 @@ void EngineState::detach(ObjectData& d) {
 }
 
 void EngineState::attach(ObjectData& d, ObjectId parent, int index) {
+  ++hierarchyChanges;
   d.parent = parent;
   std::vector<ObjectId>* list = &roots;
   if (ObjectData* p = data(parent)) list = &p->children;

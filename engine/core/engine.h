@@ -147,9 +147,12 @@ class Engine {
   // ---- Systems, store, scheduler ----------------------------------------------------------
   void addSystem(std::unique_ptr<System> system);
   // The engine's system of type S; nullptr when it has none. Transient.
+  // Each system type has a small number of its own, handed out once per process, so finding
+  // one is an index into a list rather than a hash of the type's name.
   template <class S>
   S* system() const {
-    return static_cast<S*>(systemOfType(std::type_index(typeid(S))));
+    static const std::size_t slot = systemSlotOf(std::type_index(typeid(S)));
+    return slot < systemSlots_.size() ? static_cast<S*>(systemSlots_[slot]) : nullptr;
   }
   KvStore& store();
   // The timed sequences and delayed calls (engine/core/scheduler.h).
@@ -194,13 +197,15 @@ class Engine {
   // The object storage, the lists the frame walks, the scene in play and the systems live in
   // EngineState (engine/core/engine_internal.h), which engine modules reach with internals().
   friend struct EngineState;
-  System* systemOfType(std::type_index type) const;
+  static std::size_t systemSlotOf(std::type_index type);
+
 
   EngineOptions options_;
   Time time_;
   bool quitRequested_ = false;
   std::unique_ptr<EngineState> state_;
   Engine* previous_ = nullptr;
+  std::vector<System*> systemSlots_;  // by the types' numbers; null where the engine has none
 };
 
 // Registers a System type that every Engine creates at construction. `order` sorts the systems

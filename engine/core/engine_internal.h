@@ -56,6 +56,9 @@ struct EngineState {
   std::vector<std::uint32_t> freeComponentSlots;
   std::vector<ObjectId> roots;
   std::size_t liveObjects = 0;
+  // Moves on whenever an object is put under a parent (or at the top): systems that cache
+  // something worked out from the hierarchy compare it.
+  std::uint64_t hierarchyChanges = 0;
 
   // ---- Activation and the component lifecycle ---------------------------------------------
   void setActive(ObjectId id, bool active);
@@ -110,7 +113,6 @@ struct EngineState {
   // ---- The frame's helpers ----------------------------------------------------------------
   double physicsBank = 0;
   std::vector<std::unique_ptr<System>> systems;
-  std::unordered_map<std::type_index, System*> systemsByType;
   std::unique_ptr<KvStore> store;
   std::unique_ptr<Scheduler> scheduler;
 };

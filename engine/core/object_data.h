@@ -55,6 +55,7 @@ struct ObjectSlot {
 // on every change of the object or an ancestor; a consumer clears its own bit.
 inline constexpr std::uint32_t kTransformChangedPhysics = 1u;
 inline constexpr std::uint32_t kTransformChangedRender = 2u;
+inline constexpr std::uint32_t kTransformChangedUi = 4u;
 
 // An engine's objects: the slots, and the objects whose transform changed since the physics last
 // took their change (their physics bit went from clear to set), so a physics step visits the

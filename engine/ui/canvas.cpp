@@ -65,6 +65,12 @@ bool near(Vec3 a, Vec3 b) { return std::fabs(a.x - b.x) < 1e-6f && std::fabs(a.y
 void Canvas::place() {
   if (!isLive() || !isRootCanvas()) return;
   SceneObject g = object();
+  // Nothing to do while neither the canvas (nor anything above it) nor its camera has moved.
+  ObjectData* d = internals(Engine::current()).data(objectId());
+  Camera* cam = renderCamera();
+  const ComponentId camId = cam ? cam->id() : ComponentId{};
+  const Vec3 camAt = cam ? cam->object().position() : Vec3{};
+  if (d && !(d->changedBits & kTransformChangedUi) && camId == placedOn_ && camAt == placedAt_) return;
   // Only write what differs: every write marks the transform changed, and physics then rebuilds
   // the colliders of the whole canvas.
   SceneObject parent = g.parent();
@@ -75,10 +81,11 @@ void Canvas::place() {
   // An unturned canvas, the usual case, is told from its rotation without working out angles.
   if (const Quat q = g.rotation(); q.x != 0 || q.y != 0 || q.z != 0)
     if (!near(g.rotationDegrees(), Vec3{})) g.setRotation(Quat{});
-  if (Camera* cam = renderCamera()) {
-    const Vec3 target = cam->object().position();
-    if (!near(g.position(), target)) g.setPosition(target);
-  }
+  if (cam && !near(g.position(), camAt)) g.setPosition(camAt);
+  // Cleared after the writes above, which mark the canvas changed again.
+  if (d) d->changedBits &= ~kTransformChangedUi;
+  placedOn_ = camId;
+  placedAt_ = camAt;
 }
 
 void Canvas::onEnable() {

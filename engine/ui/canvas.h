@@ -57,6 +57,10 @@ class Canvas final : public Component, public Drawable {
   void onDisable() override;
   ObjectId drawableObject() const override { return objectId(); }
   void draw(DrawList& list) override;
+
+ private:
+  ComponentId placedOn_{};  // the camera the canvas was last placed on, and where it stood
+  Vec3 placedAt_{};
 };
 
 // The top-level canvas `object` is drawn on (its outermost enabled Canvas, the object's own

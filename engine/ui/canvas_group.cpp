@@ -1,5 +1,6 @@
 #include "engine/ui/canvas_group.h"
 
+#include <atomic>
 #include <vector>
 
 #include "engine/core/engine_internal.h"
@@ -15,6 +16,13 @@ void CanvasGroup::describe(TypeBuilder<CanvasGroup>& t) {
 }
 ENGINE_REGISTER(CanvasGroup)
 
+namespace {
+std::atomic<int> g_groups{0};
+}
+CanvasGroup::CanvasGroup() { g_groups.fetch_add(1, std::memory_order_relaxed); }
+CanvasGroup::~CanvasGroup() { g_groups.fetch_sub(1, std::memory_order_relaxed); }
+int CanvasGroup::existing() { return g_groups.load(std::memory_order_relaxed); }
+
 GroupState applyGroup(const GroupState& above, const CanvasGroup& g) {
   if (g.ignoreOuterGroups) return {g.alpha, g.interactable, g.blocksInput};
   return {above.alpha * g.alpha, above.interactable && g.interactable, above.blocksInput && g.blocksInput};
@@ -25,6 +33,7 @@ GroupState groupStateOf(SceneObject object) {
   // parents ends the climb, since nothing above it can matter. Runs for every selectable and
   // graphic each frame: the type is told by its entry (no class derives from CanvasGroup), and
   // a chain as deep as UI ever nests stays off the heap.
+  if (CanvasGroup::existing() == 0) return {};
   constexpr std::size_t kInline = 16;
   const CanvasGroup* near[kInline];
   std::size_t count = 0;

@@ -19,6 +19,12 @@ class CanvasGroup final : public Component {
   bool blocksInput = true;
   bool ignoreOuterGroups = false;
 
+  CanvasGroup();
+  ~CanvasGroup() override;
+  // How many groups exist now, in every engine: with none, every object's state is the default
+  // one without a walk up its parents.
+  static int existing();
+
   void setAlpha(float a) { alpha = a; }
   void setInteractable(bool on) { interactable = on; }
   void setBlocksInput(bool on) { blocksInput = on; }

@@ -82,10 +82,22 @@ EventSystem* EventSystem::current() {
   return e ? e->system<EventSystem>() : nullptr;
 }
 
-void EventSystem::addCanvas(Canvas* c) { enlist(canvases_, c->id()); }
-void EventSystem::removeCanvas(Canvas* c) { unlist(canvases_, c->id()); }
-void EventSystem::addRect(UiRect* r) { enlist(rects_, r->id()); }
-void EventSystem::removeRect(UiRect* r) { unlist(rects_, r->id()); }
+void EventSystem::addCanvas(Canvas* c) {
+  enlist(canvases_, c->id());
+  layoutChanged_ = true;
+}
+void EventSystem::removeCanvas(Canvas* c) {
+  unlist(canvases_, c->id());
+  layoutChanged_ = true;
+}
+void EventSystem::addRect(UiRect* r) {
+  enlist(rects_, r->id());
+  layoutChanged_ = true;
+}
+void EventSystem::removeRect(UiRect* r) {
+  unlist(rects_, r->id());
+  layoutChanged_ = true;
+}
 void EventSystem::addSelectable(Selectable* s) { enlist(selectables_, s->id()); }
 void EventSystem::removeSelectable(Selectable* s) { unlist(selectables_, s->id()); }
 
@@ -109,11 +121,37 @@ void EventSystem::layoutBelow(ObjectId parent, const Rect& parentRect) {
   }
 }
 
+bool EventSystem::layoutInputsChanged() {
+  // Where an element goes depends only on its own anchors, pivot and size, on the rects of the
+  // elements above it and, at the top, on its canvas's rect; so when none of these, no parent
+  // and no live state has changed since the last pass, that pass's placement still holds.
+  // Moving an element does not count: its position is its own, and layout leaves it be.
+  bool changed = layoutChanged_;
+  const std::uint64_t hierarchy = internals(*engine_).hierarchyChanges;
+  if (hierarchy != laidOutAtHierarchy_) changed = true;
+  if (canvasRects_.size() != canvases_.size()) {
+    changed = true;
+    canvasRects_.resize(canvases_.size());
+  }
+  for (std::size_t i = 0; i < canvases_.size(); ++i) {
+    auto* c = static_cast<Canvas*>(internals(*engine_).component(canvases_[i]));
+    const Rect r = c && c->isLive() && c->isRootCanvas() ? c->rect() : Rect{0, 0, 0, 0};
+    if (!(r == canvasRects_[i])) {
+      changed = true;
+      canvasRects_[i] = r;
+    }
+  }
+  layoutChanged_ = false;
+  laidOutAtHierarchy_ = hierarchy;
+  return changed;
+}
+
 void EventSystem::layoutAll() {
   if (!engine_) return;
-  ++layoutPass_;
   for (ComponentId id : std::vector<ComponentId>(canvases_))
     if (auto* c = static_cast<Canvas*>(engine_->component(id))) engine_->guarded(*c, "layout", [c] { c->place(); });
+  if (!layoutInputsChanged()) return;
+  ++layoutPass_;
   // Canvases top down, each parent's rect worked out once; then whatever lies outside canvases.
   for (ComponentId id : std::vector<ComponentId>(canvases_)) {
     auto* c = static_cast<Canvas*>(engine_->component(id));

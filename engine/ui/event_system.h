@@ -62,8 +62,12 @@ class EventSystem : public System, public PointerHandler {
   SceneObject pointerTargetAt(Vec2 screen);
   bool isPointerOverUi(Vec2 screen) { return pointerTargetAt(screen).alive(); }
 
-  // A layout pass now (see above).
+  // A layout pass now (see above). It does nothing when nothing it depends on has changed since
+  // the last one: no rect's anchors, pivot or size (set through UiRect's setters), no rect
+  // enabled or disabled, no object re-parented, no canvas's rect.
   void layoutAll();
+  // Called by UiRect when one of its layout fields changes.
+  void layoutChanged() { layoutChanged_ = true; }
 
   // ---- System --------------------------------------------------------------------------------
   void onInput(Engine& engine) override;
@@ -97,6 +101,8 @@ class EventSystem : public System, public PointerHandler {
   Selectable* controlAt(SceneObject hit) const;
   void sendToPressed(Vec2 screen, int phase);
   void layoutBelow(ObjectId parent, const Rect& parentRect);
+  // True when some input of the layout differs from the last full pass (see layoutAll).
+  bool layoutInputsChanged();
 
   Engine* engine_ = nullptr;
   std::vector<ComponentId> canvases_;
@@ -112,6 +118,10 @@ class EventSystem : public System, public PointerHandler {
   bool pointerMoved_ = false;
   Vec2 movedTo_{};
   std::uint32_t layoutPass_ = 0;
+  // What the last full layout pass was worked out from, besides the rects' own fields.
+  bool layoutChanged_ = true;
+  std::uint64_t laidOutAtHierarchy_ = 0;
+  std::vector<Rect> canvasRects_;  // every registered canvas's rect (zero when not a live root)
 };
 
 }  // namespace engine

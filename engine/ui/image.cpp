@@ -101,7 +101,7 @@ void Image::buildMesh(UiMesh& out) {
   if (keepAspect && shown && shown->size.x > 0 && shown->size.y > 0 && r.width > 0 && r.height > 0) {
     // Shrink the rect to the picture's proportions, keeping the pivot's place.
     Vec2 pivot{0.5f, 0.5f};
-    if (auto* rt = ui_detail::componentOn<UiRect>(objectId())) pivot = rt->pivot;
+    if (auto* rt = ui_detail::componentOn<UiRect>(objectId())) pivot = rt->pivot();
     const float aspect = shown->size.x / shown->size.y;
     if (r.width / r.height > aspect) {
       const float w = r.height * aspect;

@@ -54,8 +54,10 @@ void Scrollbar::updateParts() {
   if (!handle) return;
   const bool vertical = isVertical(direction), reverse = isReversed(direction);
   const float start = value_ * (1 - size_);
-  axis(handle->anchorMin, vertical) = reverse ? 1 - start - size_ : start;
-  axis(handle->anchorMax, vertical) = reverse ? 1 - start : start + size_;
+  Vec2 min = handle->anchorMin(), max = handle->anchorMax();
+  axis(min, vertical) = reverse ? 1 - start - size_ : start;
+  axis(max, vertical) = reverse ? 1 - start : start + size_;
+  handle->setAnchors(min, max);
   handle->layout();
 }
 

@@ -37,7 +37,14 @@ Selectable::State Selectable::state() const {
 
 Graphic* Selectable::lookTarget() const {
   if (Graphic* g = targetGraphic.get()) return g;
-  return ui_detail::componentOn<Graphic>(objectId());
+  // The object's first graphic, found once and kept while it stays on the object (the look is
+  // refreshed every frame).
+  if (auto* g = static_cast<Graphic*>(internals(Engine::current()).component(ownGraphic_));
+      g && g->objectId() == objectId())
+    return g;
+  Graphic* g = ui_detail::componentOn<Graphic>(objectId());
+  ownGraphic_ = g ? g->id() : ComponentId{};
+  return g;
 }
 
 void Selectable::updateLook() {

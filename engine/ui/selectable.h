@@ -85,6 +85,7 @@ class Selectable : public Component {
   friend class EventSystem;
   bool held_ = false;     // the pointer went down on it and is not yet up
   bool inside_ = false;   // ... and is over it now
+  mutable ComponentId ownGraphic_{};  // lookTarget's graphic on the object, when found
 };
 
 // Transition in scene data: "none", "colorTint", "spriteSwap" or 0..2.

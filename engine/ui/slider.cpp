@@ -89,13 +89,17 @@ void Slider::updateParts() {
   const bool vertical = isVertical(direction), reverse = isReversed(direction);
   const float t = normalizedValue();
   if (UiRect* fill = fillRect.get()) {
-    axis(fill->anchorMin, vertical) = reverse ? 1 - t : 0;
-    axis(fill->anchorMax, vertical) = reverse ? 1 : t;
+    Vec2 min = fill->anchorMin(), max = fill->anchorMax();
+    axis(min, vertical) = reverse ? 1 - t : 0;
+    axis(max, vertical) = reverse ? 1 : t;
+    fill->setAnchors(min, max);
     fill->layout();
   }
   if (UiRect* handle = handleRect.get()) {
-    axis(handle->anchorMin, vertical) = reverse ? 1 - t : t;
-    axis(handle->anchorMax, vertical) = reverse ? 1 - t : t;
+    Vec2 min = handle->anchorMin(), max = handle->anchorMax();
+    axis(min, vertical) = reverse ? 1 - t : t;
+    axis(max, vertical) = reverse ? 1 - t : t;
+    handle->setAnchors(min, max);
     handle->layout();
   }
 }

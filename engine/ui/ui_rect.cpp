@@ -10,10 +10,10 @@
 namespace engine {
 
 void UiRect::describe(TypeBuilder<UiRect>& t) {
-  t.field("anchorMin", &UiRect::anchorMin)
-      .field("anchorMax", &UiRect::anchorMax)
-      .field("pivot", &UiRect::pivot)
-      .field("sizeBeyondAnchors", &UiRect::sizeBeyondAnchors)
+  t.property<Vec2>("anchorMin", &UiRect::anchorMin, &UiRect::setAnchorMin)
+      .property<Vec2>("anchorMax", &UiRect::anchorMax, &UiRect::setAnchorMax)
+      .property<Vec2>("pivot", &UiRect::pivot, &UiRect::setPivot)
+      .property<Vec2>("sizeBeyondAnchors", &UiRect::sizeBeyondAnchors, &UiRect::setSizeBeyondAnchors)
       .property<Vec2>("anchoredPosition", &UiRect::anchoredPosition, &UiRect::setAnchoredPosition);
 }
 ENGINE_REGISTER(UiRect)
@@ -44,14 +44,14 @@ Vec2 UiRect::size() const {
 }
 
 Rect UiRect::rectIn(const Rect& parent) const {
-  const Vec2 s{(anchorMax.x - anchorMin.x) * parent.width + sizeBeyondAnchors.x,
-               (anchorMax.y - anchorMin.y) * parent.height + sizeBeyondAnchors.y};
-  return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+  const Vec2 s{(anchorMax_.x - anchorMin_.x) * parent.width + sizeBeyondAnchors_.x,
+               (anchorMax_.y - anchorMin_.y) * parent.height + sizeBeyondAnchors_.y};
+  return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
 }
 
 void UiRect::setSize(Vec2 s) {
   const Vec2 now = size();
-  sizeBeyondAnchors = sizeBeyondAnchors + (s - now);
+  setSizeBeyondAnchors(sizeBeyondAnchors_ + (s - now));
 }
 
 Rect UiRect::rect() const {
@@ -60,7 +60,7 @@ Rect UiRect::rect() const {
     if (Canvas* c = ownRootCanvas(g)) return c->rect();
   }
   const Vec2 s = size();
-  return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+  return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
 }
 
 void UiRect::worldCorners(Vec3 out[4]) const {
@@ -82,9 +82,9 @@ bool UiRect::containsWorldPoint(Vec3 world) const {
 Vec2 UiRect::referencePoint() const { return referencePointIn(uiRectOf(object().parent())); }
 
 Vec2 UiRect::referencePointIn(const Rect& parent) const {
-  const Vec2 lo{parent.x + anchorMin.x * parent.width, parent.y + anchorMin.y * parent.height};
-  const Vec2 hi{parent.x + anchorMax.x * parent.width, parent.y + anchorMax.y * parent.height};
-  return {lo.x + (hi.x - lo.x) * pivot.x, lo.y + (hi.y - lo.y) * pivot.y};
+  const Vec2 lo{parent.x + anchorMin_.x * parent.width, parent.y + anchorMin_.y * parent.height};
+  const Vec2 hi{parent.x + anchorMax_.x * parent.width, parent.y + anchorMax_.y * parent.height};
+  return {lo.x + (hi.x - lo.x) * pivot_.x, lo.y + (hi.y - lo.y) * pivot_.y};
 }
 
 bool UiRect::canPlaceNow() const {
@@ -107,6 +107,7 @@ void UiRect::setAnchoredPosition(Vec2 p) {
   if (!canPlaceNow()) {
     pending_ = true;
     pendingPosition_ = p;
+    layoutChanged();
     return;
   }
   SceneObject g = object();
@@ -142,6 +143,10 @@ void UiRect::layoutIn(const Rect& parentRect, ObjectId parent) {
   hasReference_ = true;
   reference_ = ref;
   referenceParent_ = parent;
+}
+
+void UiRect::layoutChanged() {
+  if (EventSystem* es = EventSystem::current()) es->layoutChanged();
 }
 
 void UiRect::onEnable() {

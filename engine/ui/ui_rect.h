@@ -32,10 +32,20 @@ namespace engine {
 
 class UiRect final : public Component {
   ENGINE_COMPONENT(UiRect)
-  Vec2 anchorMin{0.5f, 0.5f};
-  Vec2 anchorMax{0.5f, 0.5f};
-  Vec2 pivot{0.5f, 0.5f};
-  Vec2 sizeBeyondAnchors{100, 100};
+  // Read and written through these, so that a change is noted for the next layout pass (passes
+  // with nothing changed are skipped).
+  Vec2 anchorMin() const { return anchorMin_; }
+  Vec2 anchorMax() const { return anchorMax_; }
+  Vec2 pivot() const { return pivot_; }
+  Vec2 sizeBeyondAnchors() const { return sizeBeyondAnchors_; }
+  void setAnchorMin(Vec2 v) { change(anchorMin_, v); }
+  void setAnchorMax(Vec2 v) { change(anchorMax_, v); }
+  void setAnchors(Vec2 min, Vec2 max) {
+    change(anchorMin_, min);
+    change(anchorMax_, max);
+  }
+  void setPivot(Vec2 v) { change(pivot_, v); }
+  void setSizeBeyondAnchors(Vec2 v) { change(sizeBeyondAnchors_, v); }
 
   Vec2 anchoredPosition() const;
   void setAnchoredPosition(Vec2 position);
@@ -65,6 +75,16 @@ class UiRect final : public Component {
   Vec2 referencePoint() const;  // in the parent's local units
   Vec2 referencePointIn(const Rect& parentRect) const;
   bool canPlaceNow() const;
+  void change(Vec2& field, Vec2 value) {
+    if (field == value) return;
+    field = value;
+    layoutChanged();
+  }
+  void layoutChanged();  // tells the UI system that its next pass has work to do
+  Vec2 anchorMin_{0.5f, 0.5f};
+  Vec2 anchorMax_{0.5f, 0.5f};
+  Vec2 pivot_{0.5f, 0.5f};
+  Vec2 sizeBeyondAnchors_{100, 100};
   std::uint32_t laidOutInPass_ = 0;
   bool pending_ = false;        // anchoredPosition set before the object was live
   Vec2 pendingPosition_{};

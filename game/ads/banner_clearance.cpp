@@ -19,10 +19,10 @@ void BannerClearance::shiftTopRow(SceneObject parent, float by) {
     SceneObject child = parent.child(i);
     Ref<UiRect> rect = child.get<UiRect>();
     if (!rect || std::find(stay.begin(), stay.end(), child) != stay.end()) continue;
-    if (rect->anchorMin.y == 1 && rect->anchorMax.y == 1) {
+    if (rect->anchorMin().y == 1 && rect->anchorMax().y == 1) {
       const Vec2 at = rect->anchoredPosition();
       rect->setAnchoredPosition({at.x, at.y - by});
-    } else if (rect->anchorMin.y == 0 && rect->anchorMax.y == 1) {
+    } else if (rect->anchorMin().y == 0 && rect->anchorMax().y == 1) {
       shiftTopRow(child, by);
     }
   }

@@ -223,7 +223,7 @@ Color ExtensionMethods::GetColor(SceneObject obj) {
 void ExtensionMethods::SetPivot(SceneObject obj, SceneObject targetObj) {
   Ref<UiRect> rect = need<UiRect>(obj, "SetPivot", "UiRect");
   Ref<UiRect> target = need<UiRect>(targetObj, "SetPivot", "UiRect");
-  if (rect && target) rect->pivot = target->pivot;
+  if (rect && target) rect->setPivot(target->pivot());
 }
 
 // ---- Tween shortcuts --------------------------------------------------------------------------

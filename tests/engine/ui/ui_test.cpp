@@ -103,7 +103,7 @@ struct Ui : ::testing::Test {
   SceneObject element(const std::string& name, SceneObject parent, Vec2 anchored, Vec2 size) {
     SceneObject g = e.createObject(name, parent);
     auto rt = g.add<UiRect>();
-    rt->sizeBeyondAnchors = size;
+    rt->setSizeBeyondAnchors(size);
     rt->setAnchoredPosition(anchored);
     return g;
   }
@@ -163,7 +163,8 @@ TEST_F(Ui, AnchoredPositionsAreCanvasPixelsFromTheCameraCentre) {
   // moving the object moves its anchored position with it.
   auto corner = element("Coins", canvasObject, {-20, -20}, {200, 60});
   auto rt = corner.get<UiRect>();
-  rt->anchorMin = rt->anchorMax = rt->pivot = {1, 1};
+  rt->setAnchors({1, 1}, {1, 1});
+  rt->setPivot({1, 1});
   rt->setAnchoredPosition({-20, -20});
   e.step(kFrame);
   EXPECT_NEAR(corner.position().x, 2 + 6.4f - 0.2f, 1e-4);
@@ -183,8 +184,7 @@ TEST_F(Ui, AnchoredPositionSetBeforeTheObjectIsLiveIsPlacedWhenItWakes) {
   root.add<Canvas>();
   SceneObject child = e.createDormant("Button", root);
   auto rt = child.add<UiRect>();
-  rt->anchorMin = {0, 0};
-  rt->anchorMax = {0, 0};
+  rt->setAnchors({0, 0}, {0, 0});
   rt->setAnchoredPosition({100, 50});
   e.wake(root);
   e.step(kFrame);
@@ -197,9 +197,8 @@ TEST_F(Ui, StretchedAnchorsSizeTheRectFromTheParent) {
   auto bar = element("Bar", canvasObject, {0, 0}, {400, 40});
   auto fill = element("Fill", bar, {0, 0}, {-10, -10});
   auto rt = fill.get<UiRect>();
-  rt->anchorMin = {0, 0};
-  rt->anchorMax = {0.5f, 1};
-  rt->pivot = {0, 0.5f};
+  rt->setAnchors({0, 0}, {0.5f, 1});
+  rt->setPivot({0, 0.5f});
   rt->setAnchoredPosition({5, 0});
   EXPECT_EQ(rt->size(), (Vec2{190, 30}));
   Vec3 corners[4];
@@ -207,6 +206,44 @@ TEST_F(Ui, StretchedAnchorsSizeTheRectFromTheParent) {
   EXPECT_NEAR(corners[0].x, -2.0f + 0.05f, 1e-4);
   EXPECT_NEAR(corners[2].x, -2.0f + 0.05f + 1.9f, 1e-4);
   EXPECT_NEAR(corners[2].y, 0.15f, 1e-4);
+}
+
+TEST_F(Ui, EveryChangeALayoutDependsOnMovesTheElementsAfterQuietFrames) {
+  // Frames where nothing changes skip the layout; each kind of change must still be followed.
+  auto box = element("Box", canvasObject, {0, 0}, {400, 200});
+  auto other = element("Other", canvasObject, {300, 0}, {100, 100});
+  auto corner = element("Corner", box, {0, 0}, {10, 10});
+  auto rt = corner.get<UiRect>();
+  rt->setAnchors({1, 1}, {1, 1});
+  rt->setAnchoredPosition({0, 0});
+  auto settle = [&] {
+    for (int i = 0; i < 3; ++i) e.step(kFrame);
+  };
+  settle();
+  EXPECT_NEAR(corner.position().x, 2.0f, 1e-4);
+
+  box.get<UiRect>()->setSizeBeyondAnchors({600, 200});
+  settle();
+  EXPECT_NEAR(corner.position().x, 3.0f, 1e-4);
+
+  rt->setAnchors({0, 1}, {0, 1});
+  settle();
+  EXPECT_NEAR(corner.position().x, -3.0f, 1e-4);
+
+  box.setActive(false);  // resized while hidden, followed when shown again
+  box.get<UiRect>()->setSizeBeyondAnchors({200, 200});
+  settle();
+  box.setActive(true);
+  settle();
+  EXPECT_NEAR(corner.position().x, -1.0f, 1e-4);
+
+  corner.setParent(other);  // keeps its world pose, then follows its new parent
+  settle();
+  EXPECT_NEAR(corner.position().x, -1.0f, 1e-4);
+  other.get<UiRect>()->setSizeBeyondAnchors({300, 100});
+  settle();
+  EXPECT_NEAR(corner.position().x, -2.0f, 1e-4);
+  EXPECT_NEAR(rt->anchoredPosition().x, -350, 1e-2);
 }
 
 // ---- Scene data ---------------------------------------------------------------------------------
@@ -377,7 +414,7 @@ TEST_F(Ui, AColliderOnACanvasAboveAPanelGetsThePress) {
   // A draggable piece on the portrait board: it is a collider, so the picker delivers the press.
   auto board = panel("Board", canvasObject, {0, 0}, {400, 300});
   auto piece = worldCollider("Piece", {50, 0, 0}, {40, 40}, board);  // canvas units under the board
-  piece.object().add<UiRect>()->sizeBeyondAnchors = {80, 80};
+  piece.object().add<UiRect>()->setSizeBeyondAnchors({80, 80});
   piece.object().add<Image>();
   auto behind = worldCollider("Behind", {0, 0, 0}, {5, 3});  // a world collider under the board
 
@@ -450,8 +487,7 @@ TEST_F(Ui, DraggingASliderSetsItsValueAndCallsItsBindingsWithIt) {
   SceneObject sliderObject = panel("BGMSlider", canvasObject, {0, 0}, {400, 40});  // the track's picture
   auto slider = sliderObject.add<Slider>();
   SceneObject fillArea = element("FillArea", sliderObject, {0, 0}, {0, 0});
-  fillArea.get<UiRect>()->anchorMin = {0, 0};
-  fillArea.get<UiRect>()->anchorMax = {1, 1};
+  fillArea.get<UiRect>()->setAnchors({0, 0}, {1, 1});
   SceneObject fill = panel("Fill", fillArea, {0, 0}, {0, 0});
   SceneObject handle = panel("Handle", fillArea, {0, 0}, {20, 40});
   slider->fillRect = fill.get<UiRect>();
@@ -510,8 +546,7 @@ TEST_F(Ui, AScrollbarHandleFollowsTheDragAndATrackPressCentresIt) {
   SceneObject bar = panel("Scroll", canvasObject, {0, 0}, {500, 30});
   auto scrollbar = bar.add<Scrollbar>();
   SceneObject area = element("SlidingArea", bar, {0, 0}, {0, 0});
-  area.get<UiRect>()->anchorMin = {0, 0};
-  area.get<UiRect>()->anchorMax = {1, 1};
+  area.get<UiRect>()->setAnchors({0, 0}, {1, 1});
   SceneObject handle = panel("Handle", area, {0, 0}, {0, 0});
   scrollbar->handleRect = handle.get<UiRect>();
   scrollbar->setSize(0.2f);
@@ -635,7 +670,7 @@ TEST_F(Ui, NativeSizeAndPreserveAspectFollowTheSprite) {
   image->sprite = solid("Dot", Color::white(), 60, 30);
   image->setNativeSize();
   EXPECT_EQ(image->object().get<UiRect>()->size(), (Vec2{60, 30}));
-  image->object().get<UiRect>()->sizeBeyondAnchors = {200, 200};
+  image->object().get<UiRect>()->setSizeBeyondAnchors({200, 200});
   image->keepAspect = true;
   UiMesh mesh;
   image->buildMesh(mesh);

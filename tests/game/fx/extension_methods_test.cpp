@@ -535,9 +535,9 @@ TEST_F(ExtensionMethodsTest, RectHelpersPlaceTheAnchoredPositionAndCopyThePivot)
   EXPECT_EQ(rect->anchoredPosition(), (Vec2{-370, -180}));
   EXPECT_FALSE(s.obj.activeFlag());
 
-  s.A.add<UiRect>()->pivot = {0, 1};
+  s.A.add<UiRect>()->setPivot({0, 1});
   ExtensionMethods::SetPivot(s.obj, s.A);
-  EXPECT_EQ(rect->pivot, (Vec2{0, 1}));
+  EXPECT_EQ(rect->pivot(), (Vec2{0, 1}));
 }
 
 constexpr const char* kTwoStates = R"({
