@@ -1,7 +1,6 @@
 #include "engine/audio/audio_device.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,20 +13,65 @@ namespace engine::audio_device {
 
 namespace {
 
+// One mixing channel: a stretch of device-format bytes played from `pos`, optionally looped.
+// Written by the main thread and read by the audio callback, always under the device's lock.
+struct Channel {
+  const Uint8* data = nullptr;
+  std::size_t len = 0;
+  std::size_t pos = 0;
+  bool playing = false;
+  bool loop = false;
+  bool paused = false;
+  int volume = SDL_MIX_MAXVOLUME;
+};
+
 struct Device {
   int users = 0;
   bool tried = false;       // opening was tried since the device was last closed
   bool open = false;
   bool startedSdl = false;  // SDL's audio subsystem was started here, so it is quit here
+  SDL_AudioDeviceID id = 0;
   int frequency = 0;
   Uint16 format = 0;
   int channels = 0;
-  std::vector<char> inUse;  // per mixer channel
+  std::vector<char> inUse;        // per channel, main thread only
+  std::vector<Channel> mixing;    // per channel, under the lock
 };
 
 Device& device() {
   static Device d;
   return d;
+}
+
+// The device's callback: every playing, unpaused channel added into the buffer at its volume
+// (SDL's own clipping mix), silence where nothing sounds.
+void SDLCALL mix(void*, Uint8* stream, int len) {
+  Device& d = device();
+  std::memset(stream, 0, static_cast<std::size_t>(len));
+  const std::size_t want = static_cast<std::size_t>(len);
+  for (Channel& c : d.mixing) {
+    if (!c.playing || c.paused || c.len == 0) continue;
+    std::size_t done = 0;
+    while (done < want && c.playing) {
+      const std::size_t n = std::min(want - done, c.len - c.pos);
+      SDL_MixAudioFormat(stream + done, c.data + c.pos, d.format, static_cast<Uint32>(n), c.volume);
+      done += n;
+      c.pos += n;
+      if (c.pos >= c.len) {
+        if (c.loop) c.pos = 0;
+        else c.playing = false;
+      }
+    }
+  }
+}
+
+// Runs f with the callback held off (no lock is needed while the device is closed).
+template <class F>
+void locked(F&& f) {
+  Device& d = device();
+  if (d.open) SDL_LockAudioDevice(d.id);
+  f(d);
+  if (d.open) SDL_UnlockAudioDevice(d.id);
 }
 
 // Once per process, however often the device is reopened: a headless run says it once.
@@ -40,10 +84,7 @@ void noteSilent(const std::string& line) {
 
 void close() {
   Device& d = device();
-  if (d.open) {
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
-  }
+  if (d.open) SDL_CloseAudioDevice(d.id);
   if (d.startedSdl) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   const int users = d.users;
   d = Device{};
@@ -66,11 +107,9 @@ int acquireChannel() {
       return static_cast<int>(i);
     }
   }
-  const int want = std::max<int>(16, static_cast<int>(d.inUse.size()) * 2);
-  const int got = Mix_AllocateChannels(want);
-  if (got <= static_cast<int>(d.inUse.size())) return -1;
   const std::size_t first = d.inUse.size();
-  d.inUse.resize(static_cast<std::size_t>(got), 0);
+  d.inUse.resize(std::max<std::size_t>(16, first * 2), 0);
+  locked([&](Device& dev) { dev.mixing.resize(dev.inUse.size()); });
   d.inUse[first] = 1;
   return static_cast<int>(first);
 }
@@ -78,7 +117,7 @@ int acquireChannel() {
 void releaseChannel(int channel) {
   Device& d = device();
   if (!d.open || channel < 0 || static_cast<std::size_t>(channel) >= d.inUse.size()) return;
-  Mix_HaltChannel(channel);
+  locked([&](Device& dev) { dev.mixing[static_cast<std::size_t>(channel)] = Channel{}; });
   d.inUse[static_cast<std::size_t>(channel)] = 0;
 }
 
@@ -110,7 +149,7 @@ const std::vector<std::uint8_t>& deviceBytes(const AudioClip& clip) {
 }
 
 int mixerVolume(float volume) {
-  return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+  return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * SDL_MIX_MAXVOLUME));
 }
 
 }  // namespace
@@ -140,15 +179,28 @@ bool ensureOpen() {
   // chunks there spare a headless run most of that wait at its end.
   const char* chosen = SDL_GetCurrentAudioDriver();
   const int chunk = chosen && std::strcmp(chosen, "dummy") == 0 ? 256 : 1024;
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, chunk) != 0) {
-    noteSilent(std::string("audio: no audio device (") + Mix_GetError() + "); the game plays silently");
+  // CD-quality 16-bit stereo, converted by SDL to whatever the hardware takes.
+  SDL_AudioSpec want{};
+  want.freq = 44100;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = static_cast<Uint16>(chunk);
+  want.callback = mix;
+  SDL_AudioSpec got{};
+  d.id = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+  if (d.id == 0) {
+    noteSilent(std::string("audio: no audio device (") + SDL_GetError() + "); the game plays silently");
     if (d.startedSdl) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     d.startedSdl = false;
     return false;
   }
-  Mix_QuerySpec(&d.frequency, &d.format, &d.channels);
+  d.frequency = got.freq;
+  d.format = got.format;
+  d.channels = got.channels;
   d.open = true;
-  d.inUse.assign(static_cast<std::size_t>(std::max(0, Mix_AllocateChannels(16))), 0);
+  d.inUse.assign(16, 0);
+  d.mixing.assign(16, Channel{});
+  SDL_PauseAudioDevice(d.id, 0);
   const char* driver = SDL_GetCurrentAudioDriver();
   if (driver && std::strcmp(driver, "dummy") == 0)
     noteSilent("audio: the dummy audio driver is in use; sounds are mixed but not heard");
@@ -185,35 +237,29 @@ bool Voice::start(const ClipRef& clip, double offsetSeconds, bool loop, float vo
     mem = const_cast<Uint8*>(bytes.data()) + offsetBytes;
     len = bytes.size() - offsetBytes;
   }
-  chunk_ = Mix_QuickLoad_RAW(mem, static_cast<Uint32>(len));
-  if (!chunk_) return false;
   channel_ = acquireChannel();
   if (channel_ < 0) {
     stop();
     return false;
   }
   volume_ = mixerVolume(volume);
-  Mix_Volume(channel_, volume_);
-  if (Mix_PlayChannel(channel_, chunk_, loop ? -1 : 0) < 0) {
-    // The system retries every frame; one line is enough to say the device refuses.
-    static bool said = false;
-    if (!said) log::error(std::string("audio: cannot play ") + clip->name() + ": " + Mix_GetError());
-    said = true;
-    stop();
-    return false;
-  }
+  locked([&](Device& d) {
+    Channel& c = d.mixing[static_cast<std::size_t>(channel_)];
+    c = Channel{};
+    c.data = mem;
+    c.len = len;
+    c.loop = loop;
+    c.volume = volume_;
+    c.playing = true;
+  });
   clip_ = clip;
   paused_ = false;
   return true;
 }
 
 void Voice::stop() {
-  if (device().open) {
-    releaseChannel(channel_);
-    if (chunk_) Mix_FreeChunk(chunk_);
-  }
+  if (device().open) releaseChannel(channel_);
   channel_ = -1;
-  chunk_ = nullptr;
   clip_.reset();
   std::vector<std::uint8_t>().swap(rotated_);
   volume_ = -1;
@@ -222,18 +268,22 @@ void Voice::stop() {
 
 void Voice::setPaused(bool paused) {
   if (channel_ < 0 || paused == paused_) return;
-  if (paused) Mix_Pause(channel_);
-  else Mix_Resume(channel_);
+  locked([&](Device& d) { d.mixing[static_cast<std::size_t>(channel_)].paused = paused; });
   paused_ = paused;
 }
 
 void Voice::setVolume(float volume) {
   const int v = mixerVolume(volume);
   if (channel_ < 0 || v == volume_) return;
-  Mix_Volume(channel_, v);
+  locked([&](Device& d) { d.mixing[static_cast<std::size_t>(channel_)].volume = v; });
   volume_ = v;
 }
 
-bool Voice::sounding() const { return channel_ >= 0 && Mix_Playing(channel_) != 0; }
+bool Voice::sounding() const {
+  if (channel_ < 0) return false;
+  bool playing = false;
+  locked([&](Device& d) { playing = d.mixing[static_cast<std::size_t>(channel_)].playing; });
+  return playing;
+}
 
 }  // namespace engine::audio_device

@@ -1,15 +1,14 @@
 #pragma once
-// engine/audio internal: the output device on SDL2_mixer. One device for the process, opened on
+// engine/audio internal: the output device, SDL's audio device with our own mixing callback (each
+// channel added at its volume with SDL's clipping mix). One device for the process, opened on
 // the first sound an AudioSystem starts and closed when the last AudioSystem goes; SDL's audio
 // subsystem is started here if nobody started it and quit with the device. Each sounding clip
-// gets its own mixer channel (channels are added as needed). Without a device (opening failed)
+// gets its own channel (channels are added as needed). Without a device (opening failed)
 // every call is a quiet no-op: the game's state never depends on it. Main thread only.
 #include <cstdint>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
-
-struct Mix_Chunk;
 
 namespace engine::audio_device {
 
@@ -44,7 +43,6 @@ class Voice {
 
  private:
   int channel_ = -1;
-  Mix_Chunk* chunk_ = nullptr;
   ClipRef clip_;
   std::vector<std::uint8_t> rotated_;  // a looped start past 0: the clip from the offset round to it
   int volume_ = -1;                    // mixer units, 0..128, as last set

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_clip.h"
@@ -585,6 +586,47 @@ TEST_F(Audio, ChannelsFollowTheSourcesVolumesAndPauses) {
   EXPECT_EQ(system().channels().size(), 1u);
   destroyNow(src.object());
   EXPECT_TRUE(system().channels().empty());
+}
+
+TEST_F(Audio, TheDeviceHearsEverySoundingChannelAtItsVolumeAndNotAPausedOne) {
+  // SDL's disk driver writes what the device is given to a file, at the pace of real time.
+  const fs::path out = freshDir("disk") / "out.raw";
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+  auto src = sourceWith(toneSeconds(30));  // every sample 3000
+  auto quiet = sourceWith(toneSeconds(30), "Quiet");
+  quiet->setVolume(0.5f);
+  src->play();
+  quiet->play();
+  auto playFor = [&](int ms) {
+    for (int i = 0; i < ms / 10; ++i) {
+      e.step(0.01);
+      ::usleep(10000);
+    }
+  };
+  auto counts = [&](std::size_t from) {
+    std::ifstream in(out, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::map<int, int> seen;
+    for (std::size_t i = from - from % 2; i + 1 < bytes.size(); i += 2) {
+      std::int16_t v;
+      std::memcpy(&v, &bytes[i], 2);
+      ++seen[v];
+    }
+    return std::make_pair(seen, bytes.size());
+  };
+  playFor(400);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (!AudioSystem::isDeviceOpen()) GTEST_SKIP() << "SDL has no disk audio driver here";
+  auto [both, size] = counts(0);
+  // Both tones add up (3000 + 3000 * 64 / 128) in every sample once they sound.
+  ASSERT_GT(both[4500], 4000) << "the two tones were not mixed";
+  quiet->pause();
+  playFor(300);
+  auto [after, end] = counts(size + 8192);  // past what the device had buffered at the pause
+  EXPECT_GT(after[3000], 2000);
+  EXPECT_EQ(after[4500], 0);
+  EXPECT_GT(end, size);
 }
 
 TEST_F(Audio, ADeviceChannelThatDriftsFromTheGameClockIsMovedBackToIt) {
