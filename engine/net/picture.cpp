@@ -87,6 +87,10 @@ bool decodePicture(std::span<const std::uint8_t> bytes, int maxSide, PixelImage&
             " pixels, more than the " + std::to_string(maxSide) + " allowed on a side";
     return false;
   }
+  if (const std::string broken = render_detail::pngChunksBroken(bytes); !broken.empty()) {
+    error = "the picture cannot be decoded: the PNG " + broken;
+    return false;
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* raw = rw ? IMG_LoadTyped_RW(rw, 1, h.format == PictureHeader::Format::Png ? "PNG" : "JPG") : nullptr;
   out = render_detail::surfaceToImage(raw);

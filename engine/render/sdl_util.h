@@ -20,6 +20,11 @@ SDL_Surface* imageToSurface(const PixelImage& image);
 PixelImage decodePicture(std::span<const std::uint8_t> encoded, std::string& why);
 // Why a PNG's header is refused (empty when it is fine or not a PNG at all).
 std::string pictureTooLarge(std::span<const std::uint8_t> encoded);
+// What is wrong with a PNG's list of chunks (empty when it is whole, or when the bytes are not a
+// PNG): every chunk must lie inside the file, from the header to the end chunk, with image data
+// among them. Checked before the image library sees a PNG: told of a chunk longer than the
+// file, it goes on asking for the missing bytes for ever.
+std::string pngChunksBroken(std::span<const std::uint8_t> encoded);
 // Reads a whole file; false when it cannot be read.
 bool readFile(const std::string& path, std::string& out);
 

@@ -413,6 +413,27 @@ bool pngDeclaredSize(std::span<const std::uint8_t> bytes, std::uint32_t& w, std:
   return true;
 }
 
+}  // namespace
+
+std::string render_detail::pngChunksBroken(std::span<const std::uint8_t> bytes) {
+  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return {};
+  bool imageData = false;
+  for (std::size_t at = 8; at + 12 <= bytes.size();) {
+    const std::uint32_t length = (std::uint32_t(bytes[at]) << 24) | (std::uint32_t(bytes[at + 1]) << 16) |
+                                 (std::uint32_t(bytes[at + 2]) << 8) | bytes[at + 3];
+    const std::uint8_t* type = bytes.data() + at + 4;
+    if (length > bytes.size() - at - 12)
+      return "has a chunk of " + std::to_string(length) + " bytes running past the end of the file";
+    if (std::memcmp(type, "IDAT", 4) == 0) imageData = true;
+    if (std::memcmp(type, "IEND", 4) == 0) return imageData ? std::string() : "has no image data";
+    at += 12 + length;
+  }
+  return "ends before its end chunk";
+}
+
+namespace {
+
 // The width and height a JPEG declares in its frame header, found by walking its markers; false
 // when none is found before the image data.
 bool jpegDeclaredSize(std::span<const std::uint8_t> bytes, std::uint32_t& w, std::uint32_t& h) {
@@ -454,6 +475,7 @@ std::string pictureTooLarge(std::span<const std::uint8_t> encoded) {
 
 PixelImage decodePicture(std::span<const std::uint8_t> encoded, std::string& why) {
   why = pictureTooLarge(encoded);
+  if (why.empty()) why = pngChunksBroken(encoded);
   if (!why.empty()) return {};
   // Only the two formats pictures come in are decoded, each by its own reader: left to guess,
   // the image library also reads formats whose headers we do not check (a file starting like a

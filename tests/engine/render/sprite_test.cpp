@@ -162,6 +162,20 @@ TEST_F(Sprites, PicturesTooLargeOrOutOfRangeAreRefusedWithOneLineBeforeDecoding)
   EXPECT_TRUE(spriteFromImage("vast", {reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size()})->placeholder);
   ASSERT_EQ(log::count() - before, 1u);
   EXPECT_NE(log::since(before)[0].find("60000x60000"), std::string::npos) << log::since(before)[0];
+  // A small PNG with a chunk longer than the file, and one with no end: the image library asked
+  // for the missing bytes for ever (the picture fuzz target's find).
+  std::string pastTheEnd = pngClaiming(6, 4);
+  pastTheEnd[33] = '\x24';  // the IDAT now declares 603979788 bytes
+  std::string endless = pngClaiming(6, 4);
+  endless.resize(endless.size() - 16);
+  endless += std::string("\x00\x00\x00\x00IDAT\x00\x00\x00\x00", 12);
+  for (const auto& [bytes, logged] : {std::pair{pastTheEnd, "603979788 bytes running past the end"},
+                                      std::pair{endless, "ends before its end chunk"}}) {
+    before = log::count();
+    EXPECT_TRUE(spriteFromImage("short", {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})->placeholder);
+    ASSERT_EQ(log::count() - before, 1u);
+    EXPECT_NE(log::since(before)[0].find(logged), std::string::npos) << log::since(before)[0];
+  }
 
   // Sidecar numbers out of range are refused whole: the picture keeps its own size and pivot.
   dir.write("Flag.svg", open + "width=\"200\" height=\"100\">" + box);
