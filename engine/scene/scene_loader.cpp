@@ -36,7 +36,7 @@ std::string checkCameras(const scene_detail::PlanSet& set) {
         if (f.name != "orthographicSize" || !f.value) continue;
         const double size = f.value->is_number() ? f.value->get<double>() : 0.0;
         if (!(size > 0 && size <= std::numeric_limits<float>::max()))
-          return f.site.file + ": " + f.site.pointer + ": expected a positive orthographic size, got " +
+          return f.site.file() + ": " + f.site.pointer() + ": expected a positive orthographic size, got " +
                  f.value->dump().substr(0, 40) + (f.scope ? f.scope->via : std::string());
       }
     }

@@ -5,21 +5,60 @@
 
 namespace engine::scene_detail {
 
-Site Site::at(std::string_view key) const {
-  // JSON pointer escapes: '~' as "~0", '/' as "~1".
-  std::string p = pointer + "/";
-  for (char c : key) {
-    if (c == '~')
-      p += "~0";
-    else if (c == '/')
-      p += "~1";
-    else
-      p += c;
-  }
-  return {file, std::move(p)};
+Site::Site(std::string file, std::string pointer)
+    : step_(std::make_shared<const Step>(Step{nullptr, std::move(file), std::move(pointer)})) {}
+
+const std::string& Site::file() const {
+  static const std::string none;
+  const Step* s = step_.get();
+  if (!s) return none;
+  while (s->outer) s = s->outer.get();
+  return s->file;
 }
 
-Site Site::at(std::size_t index) const { return {file, pointer + "/" + std::to_string(index)}; }
+std::string Site::pointer() const {
+  std::vector<const Step*> steps;
+  for (const Step* s = step_.get(); s; s = s->outer.get()) steps.push_back(s);
+  std::string out;
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) out += (*it)->text;
+  return out;
+}
+
+void Site::appendKey(std::string& pointer, std::string_view key) {
+  pointer += '/';
+  for (char c : key) {
+    if (c == '~')
+      pointer += "~0";
+    else if (c == '/')
+      pointer += "~1";
+    else
+      pointer += c;
+  }
+}
+
+Site Site::at(std::string_view key) const {
+  std::string text;
+  appendKey(text, key);
+  return plus(std::move(text));
+}
+
+Site Site::at(std::size_t index) const { return plus("/" + std::to_string(index)); }
+
+Site Site::plus(std::string text) const {
+  if (!step_) return Site(std::make_shared<const Step>(Step{nullptr, std::string(), std::move(text)}));
+  return Site(std::make_shared<const Step>(Step{step_, std::string(), std::move(text)}));
+}
+
+Site Site::withoutLast(std::string_view key) const {
+  if (!step_) return *this;
+  std::string last = "/";
+  last += key;
+  const std::string& text = step_->text;
+  if (!text.ends_with(last)) return *this;
+  if (text.size() == last.size() && step_->outer) return Site(step_->outer);
+  return Site(std::make_shared<const Step>(
+      Step{step_->outer, step_->file, text.substr(0, text.size() - last.size())}));
+}
 
 namespace {
 

@@ -19,12 +19,32 @@
 
 namespace engine::scene_detail {
 
-// Where a value was written: the file and the JSON pointer inside it (for error lines).
-struct Site {
-  std::string file;
-  std::string pointer;
+// Where a value was written: the file and the JSON pointer inside it (for error lines). A site is
+// made for every value read and seldom printed, so it is a shared link to the site it is inside,
+// holding only its own step: the pointer's text is put together when an error line asks for it.
+class Site {
+ public:
+  Site() = default;  // nowhere: no file, no pointer
+  Site(std::string file, std::string pointer);
+  const std::string& file() const;
+  std::string pointer() const;
   Site at(std::string_view key) const;
   Site at(std::size_t index) const;
+  // The site with `text` (pointer text, already escaped: "/onClick/0/object") added on.
+  Site plus(std::string text) const;
+  // The site without its last step when that step is `key` ("/object"), else the site itself.
+  Site withoutLast(std::string_view key) const;
+  // Adds "/key" to a pointer, with the pointer escapes ('~' as "~0", '/' as "~1").
+  static void appendKey(std::string& pointer, std::string_view key);
+
+ private:
+  struct Step {
+    std::shared_ptr<const Step> outer;  // null at the file's own site
+    std::string file;                   // at the outermost step only
+    std::string text;                   // this step's part of the pointer
+  };
+  explicit Site(std::shared_ptr<const Step> step) : step_(std::move(step)) {}
+  std::shared_ptr<const Step> step_;
 };
 
 struct PlanNode;

@@ -120,7 +120,7 @@ bool locate(const json& node, const json* target, std::string& pointer, const js
   if (node.is_object()) {
     for (auto it = node.begin(); it != node.end(); ++it) {
       std::size_t mark = pointer.size();
-      pointer = Site{"", pointer}.at(it.key()).pointer;
+      Site::appendKey(pointer, it.key());
       if (locate(it.value(), target, pointer, parent)) {
         if (!parent) parent = &node;
         return true;
@@ -273,7 +273,7 @@ class FieldContext final : public LoadContext {
     std::string suffix;
     const json* parent = nullptr;
     if (locate(*source_.value, &value, suffix, parent)) {
-      d.site.pointer += suffix;
+      d.site = d.site.plus(std::move(suffix));
       if (parent && parent->is_object()) {
         auto object = parent->find("object");
         auto method = parent->find("method");
@@ -320,8 +320,8 @@ std::string SceneReader::prefabFile(std::string_view name) const {
 }
 
 void SceneReader::error(const Site& site, const std::string& message, const Scope* scope) {
-  std::string line = site.file + ": ";
-  if (!site.pointer.empty()) line += site.pointer + ": ";
+  std::string line = site.file() + ": ";
+  if (const std::string pointer = site.pointer(); !pointer.empty()) line += pointer + ": ";
   line += message;
   if (scope) line += scope->via;
   errors_.push_back(std::move(line));
@@ -421,8 +421,8 @@ const json* SceneReader::prefabBody(const std::string& name, const Site& site, c
   const json*& body = prefabBodies_[name];
   body = nullptr;
   const std::string file = prefabFile(name);
-  const Site where = site.file.empty() ? Site{file, ""} : site;
-  const std::string via = site.file.empty() ? "" : " (used at " + site.file + ": " + site.pointer + ")";
+  const Site where = site.file().empty() ? Site{file, ""} : site;
+  const std::string via = site.file().empty() ? "" : " (used at " + site.file() + ": " + site.pointer() + ")";
   std::string text, problem;
   if (!readTextFile(file, text, problem)) {
     if (!std::filesystem::exists(file))
@@ -510,7 +510,7 @@ std::unique_ptr<PlanNode> SceneReader::readInstance(const json& j, const Site& s
   }
   const json* body = prefabBody(name, prefabSite, scope);
   if (!body) return nullptr;
-  Scope* inner = newScope(prefabFile(name), " (in the instance at " + site.file + ": " + site.pointer + ")");
+  Scope* inner = newScope(prefabFile(name), " (in the instance at " + site.file() + ": " + site.pointer() + ")");
   expanding_.push_back(name);
   auto node = readObject(*body, Site{inner->file, "/object"}, inner, parent, prefabDepth + 1);
   expanding_.pop_back();
@@ -840,7 +840,7 @@ void SceneReader::resolveOne(Plan& plan, Deferred& d) {
     if (!prefabBody(name, d.site.at("prefab"), d.scope)) return;
     d.templateKey = prefabFile(name);
     if (templatesAsked_.insert(d.templateKey).second)
-      readTemplatePlan(name, " (as a template for " + d.site.file + ": " + d.site.pointer + ")", d.site.at("prefab"),
+      readTemplatePlan(name, " (as a template for " + d.site.file() + ": " + d.site.pointer() + ")", d.site.at("prefab"),
                        d.scope);
     return;
   } else if (v.is_object() && v.contains("ref")) {
@@ -916,8 +916,7 @@ void SceneReader::resolveOne(Plan& plan, Deferred& d) {
 void SceneReader::checkBinding(const Deferred& d, const PlanNode& target) {
   const json& b = *d.binding;
   // The binding's own pointer: the target's, less "/object".
-  Site site = d.site;
-  if (site.pointer.ends_with("/object")) site.pointer.resize(site.pointer.size() - 7);
+  const Site site = d.site.withoutLast("object");
   const std::string method = b["method"].get<std::string>();
   const std::string behaviour = b.value("behaviour", std::string());
   const MethodInfo* m = nullptr;
