@@ -26,6 +26,13 @@
 #include "engine/platform/log.h"
 #include "engine/render/window.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+#include "engine/platform/web_page.h"
+#include "engine/store/kv_store.h"
+#endif
+
 namespace {
 
 // The scene the game opens with. The game's boot scene takes this place once it exists.
@@ -184,7 +191,15 @@ int main(int argc, char** argv) {
   // Scripted runs and headless screenshots draw only when a screenshot asks for the picture;
   // the game's own loop draws every frame, headless or not.
   options.rendering = !cl.headless || (!cl.script && !cl.screenshot && !tester.active());
+#ifdef __EMSCRIPTEN__
+  // In the browser the page's loop outlives main() (emscripten_set_main_loop below does not come
+  // back), so what the frames use lives on the heap for the page's life. Progress is kept in the
+  // page's save folder, which the browser keeps.
+  if (options.dataDir.empty()) options.dataDir = engine::web::kSaveFolder;
+  engine::Session& session = *new engine::Session(options);
+#else
   engine::Session session(options);
+#endif
   engine::Engine& game = session.engine();
 
   // The feeds' and house adverts' host, the certificates and the ad network: the data folder's
@@ -211,7 +226,11 @@ int main(int argc, char** argv) {
   wo.onMinimised = [&game](bool minimised) {
     if (auto* audio = game.system<engine::AudioSystem>()) audio->setPaused(minimised);
   };
+#ifdef __EMSCRIPTEN__
+  engine::AppWindow& window = *new engine::AppWindow(game, wo);
+#else
   engine::AppWindow window(game, wo);
+#endif
   if (!window.ok()) return fail(1, "no window could be opened");
   // A visible window shows every frame a session runs.
   if (!cl.headless)
@@ -251,6 +270,28 @@ int main(int argc, char** argv) {
     if (!window.screenshot(*cl.screenshot)) return fail(1, "could not write '" + *cl.screenshot + "'");
     return 0;
   }
+
+#ifdef __EMSCRIPTEN__
+  // The browser's loop: one frame per animation frame of the page. The page hears of each scene
+  // change once its first frame is drawn; a hidden or closed page flushes the store first.
+  engine::web::setLeavingHandler([&session] { session.store().flush(); });
+  struct PageFrame {
+    engine::Engine* game;
+    engine::AppWindow* window;
+    std::string scene;
+  };
+  static PageFrame page{&game, &window, {}};
+  emscripten_set_main_loop_arg(
+      [](void* arg) {
+        auto& f = *static_cast<PageFrame*>(arg);
+        f.window->pumpEvents();
+        f.game->step(f.window->frameSeconds());
+        f.window->present();
+        if (f.game->sceneName() != f.scene) engine::web::showScene(f.scene = f.game->sceneName());
+      },
+      &page, 0, 1);
+  return 0;
+#endif
 
   // The game's loop. Headless frames are a fixed 1/60 s, paced to the wall clock so game time
   // keeps to real time; a window paces itself (vsync) and measures its frames.

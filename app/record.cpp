@@ -5,6 +5,9 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <type_traits>
+
+#include "engine/platform/number_text.h"
 
 namespace testers {
 
@@ -16,13 +19,16 @@ constexpr const char* kMagic = "castlebright-recording 1";
 
 std::string number(float v) {
   char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  auto [end, ec] = engine::toChars(buf, buf + sizeof buf, v);
   return std::string(buf, ec == std::errc() ? end : buf);
 }
 
 template <class T>
 bool read(std::string_view word, T& value) {
-  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  const auto [end, ec] = [&] {
+    if constexpr (std::is_floating_point_v<T>) return engine::fromChars(word.data(), word.data() + word.size(), value);
+    else return std::from_chars(word.data(), word.data() + word.size(), value);
+  }();
   return ec == std::errc() && end == word.data() + word.size();
 }
 

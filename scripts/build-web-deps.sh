@@ -47,13 +47,22 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 src() { ls -d "$root/src/$1"-[0-9]* | head -n 1; }
 
-# Every library is built with threads on, as the game is: the browser then needs the page served
-# cross-origin isolated (web/serve.py does).
-export CFLAGS="-O2 -pthread" CXXFLAGS="-O2 -pthread"
+# No threads: the game's browser build runs on the page's one thread (threads would need the page
+# served cross-origin isolated). SQLite keeps a rollback journal there (no shared-memory WAL index).
+# USE_SDL=0: emcc's own old SDL headers stay off the include path, so <SDL.h> is this SDL2's.
+flags="-O2 -sUSE_SDL=0"
+sqlite_flags="-DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_WAL"
+export CFLAGS="$flags" CXXFLAGS="$flags"
+# Libraries built with other flags (an older version of this script) are built again.
+if [ "$(cat "$root/build/flags" 2>/dev/null)" != "$flags $sqlite_flags" ]; then
+  rm -f "$root/build/"*.done
+  echo "$flags $sqlite_flags" >"$root/build/flags"
+fi
 cm() {  # cm NAME SOURCE [cmake args...]: configure, build and install one CMake project
   local name=$1 source=$2; shift 2
   [ -f "$root/build/$name.done" ] && return 0
   echo "web deps: $name"
+  rm -rf "$root/build/$name"  # a fresh configure, so the flags above are the ones used
   emcmake cmake -S "$source" -B "$root/build/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
     -DBUILD_SHARED_LIBS=OFF "$@" >"$root/build/$name.log" 2>&1 ||
@@ -64,7 +73,7 @@ cm() {  # cm NAME SOURCE [cmake args...]: configure, build and install one CMake
   touch "$root/build/$name.done"
 }
 
-cm sdl2 "$(src libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=ON
+cm sdl2 "$(src libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
 cm freetype "$(src freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 cm sdl2_image "$(src libsdl2-image)" -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_VENDORED=OFF \
@@ -92,7 +101,7 @@ if [ ! -f "$root/build/sqlite3.done" ]; then
   mkdir -p "$root/build/sqlite3"
   (cd "$root/build/sqlite3" && CFLAGS= "$(src sqlite3)/configure" >configure.log 2>&1 &&
      make sqlite3.c >make.log 2>&1 &&
-     emcc -O2 -pthread -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=1 -c sqlite3.c -o sqlite3.o &&
+     emcc $flags $sqlite_flags -c sqlite3.c -o sqlite3.o &&
      emar rcs libsqlite3.a sqlite3.o) ||
     { echo "web deps: building sqlite3 failed, see $root/build/sqlite3" >&2; exit 1; }
   mkdir -p "$prefix/include" "$prefix/lib"

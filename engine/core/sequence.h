@@ -16,7 +16,7 @@
 // destroyed, with its scene, or when stopped. Keep handles (SceneObject, Ref) in coroutine frames,
 // never references or pointers: the frame outlives the call that made it.
 // An error escaping a step is logged as one line and ends that sequence only.
-#include <coroutine>
+#include "engine/core/coroutine_compat.h"
 #include <cstdint>
 #include <exception>
 #include <functional>

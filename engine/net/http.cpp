@@ -2,7 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/em_js.h>
+#include <emscripten/fetch.h>
+
+#include <cstring>
+#else
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -25,7 +32,7 @@ ENGINE_SYSTEM(Net, 20)
 
 namespace {
 
-constexpr const char* kUserAgent = "Castlebright/0.1";
+[[maybe_unused]] constexpr const char* kUserAgent = "Castlebright/0.1";  // the browser sends its own
 using Clock = std::chrono::steady_clock;
 
 bool startsWith(std::string_view text, std::string_view prefix) {
@@ -84,12 +91,14 @@ struct Job {
   std::atomic<bool> cancelled{false};
 
   // Worker side.
-  CURL* easy = nullptr;
   Clock::time_point deadline;
+  bool overCap = false;
+#ifndef __EMSCRIPTEN__
+  CURL* easy = nullptr;
   int redirects = 0;
   std::string currentUrl;
-  bool overCap = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
+#endif
 
   // The result.
   bool ok = false;
@@ -141,6 +150,9 @@ Download::Download(Kind kind, std::string url) : kind_(kind), url_(std::move(url
 Download::~Download() = default;
 
 // ---- The workers ------------------------------------------------------------------------------
+#ifdef __EMSCRIPTEN__
+#include "engine/net/http_fetch.h"  // the browser build's: the browser's fetch, no threads
+#else
 // Two threads per net system, started with its first request: the transfer thread drives libcurl's
 // multi interface, and the picture thread checks and decodes the pictures it hands over, so a
 // large picture never holds up other transfers. Finished jobs wait in `finished` for the main
@@ -165,6 +177,7 @@ struct Net::Worker {
   std::thread pictureThread;
 
   ~Worker() { stop(); }
+  bool started() const { return multi != nullptr; }
 
   void submit(std::shared_ptr<Job> job) {
     if (!multi) startThreads();
@@ -397,6 +410,7 @@ struct Net::Worker {
     }
   }
 };
+#endif
 
 // ---- Download --------------------------------------------------------------------------------
 
@@ -474,7 +488,7 @@ DownloadRef Net::start(Download::Kind kind, std::string url, RequestOptions opti
 
 void Net::onInput(Engine& engine) {
   std::vector<DownloadRef> ready = std::exchange(worker_->failedEarly, {});
-  if (worker_->multi) {
+  if (worker_->started()) {
     std::vector<std::shared_ptr<Job>> finished;
     {
       std::lock_guard lock(worker_->finishedMutex);

@@ -12,6 +12,7 @@
 #include "engine/core/registry.h"
 #include "engine/render/camera.h"
 #include "engine/platform/log.h"
+#include "engine/platform/number_text.h"
 #include "engine/platform/random.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/kv_store.h"
@@ -107,7 +108,7 @@ std::string shown(std::string_view text) {
 std::optional<double> parseNumber(std::string_view text) {
   if (text.empty()) return std::nullopt;
   double value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  auto [end, ec] = fromChars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }

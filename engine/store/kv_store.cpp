@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -17,6 +18,9 @@
 #include <utility>
 
 #include "engine/platform/log.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web_page.h"
+#endif
 
 namespace engine {
 namespace {
@@ -26,7 +30,6 @@ namespace fs = std::filesystem;
 // Written into every save file we create, so a file we did not make is never taken for ours.
 constexpr std::int32_t kApplicationId = 0x43425356;  // "CBSV"
 constexpr int kSchemaVersion = 1;
-constexpr double kFlushAge = 0.5;  // seconds a change may wait before tick() writes it
 constexpr int kBusyTimeoutMs = 250;
 constexpr int kOpenBusyTimeoutMs = 2000;  // opening waits longer: without the file we have no values
 
@@ -110,7 +113,17 @@ bool pathTaken(const std::string& p) {
   return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
 }
 
-bool sameFloat(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+// The same bits (so -0 differs from 0 and a NaN equals itself).
+std::uint32_t floatBits(float v) {
+#if defined(__cpp_lib_bit_cast)
+  return std::bit_cast<std::uint32_t>(v);
+#else  // a library without bit_cast (the browser build's)
+  std::uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+#endif
+}
+bool sameFloat(float a, float b) { return floatBits(a) == floatBits(b); }
 
 using Clock = std::chrono::steady_clock;
 Clock::duration toDuration(double seconds) {
@@ -216,17 +229,21 @@ KvStore::KvStore(std::string path) : path_(std::move(path)), owner_(std::this_th
     tracking_ = !failure;
   }
   drainLog();
+#ifndef __EMSCRIPTEN__
   if (tracking_) saver_ = std::thread([this] { saverLoop(); });
+#endif  // the browser build has no threads: tick() commits there
 }
 
 KvStore::~KvStore() {
   if (tracking_) {
+#ifndef __EMSCRIPTEN__
     {
       std::lock_guard<std::mutex> lock(batchMutex_);
       stop_ = true;
     }
     wake_.notify_all();
     saver_.join();
+#endif
     // Another program holding the file may let go in a moment: keep trying for a while.
     const auto deadline = Clock::now() + toDuration(kCloseWaitSeconds);
     while (writeNow() == Failure::Busy && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -337,7 +354,20 @@ bool KvStore::isReadOnly() const { return readOnly_; }
 
 const std::string& KvStore::path() const { return path_; }
 
-void KvStore::tick(double) { drainLog(); }
+void KvStore::tick(double) {
+#ifdef __EMSCRIPTEN__
+  // The browser build's saving: what the saving thread does natively, from the frame.
+  if (tracking_) {
+    bool due;
+    {
+      std::lock_guard<std::mutex> lock(batchMutex_);
+      due = !pending_.empty() && Clock::now() >= nextWrite_;
+    }
+    if (due) writeNow();
+  }
+#endif
+  drainLog();
+}
 
 void KvStore::later(bool isError, std::string line) {
   std::lock_guard<std::mutex> lock(batchMutex_);
@@ -427,9 +457,14 @@ KvStore::Failure KvStore::writeNow() {
     failing_ = false;
     later(false, "store: saving to " + path_ + " works again");
   }
-  std::lock_guard<std::mutex> lock(batchMutex_);
-  inFlight_ = false;
-  nextWrite_ = next;
+  {
+    std::lock_guard<std::mutex> lock(batchMutex_);
+    inFlight_ = false;
+    nextWrite_ = next;
+  }
+#ifdef __EMSCRIPTEN__
+  web::persistSaves();  // the file is in the page's memory until the browser's storage has it
+#endif
   return Failure::None;
 }
 

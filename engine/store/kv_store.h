@@ -15,6 +15,10 @@
 // store waits a few seconds for it. If no file can be used at all the store keeps working from
 // memory for the session.
 //
+// The browser build has no saving thread: tick() makes the same commits from the frame (at most
+// once a second), and each commit asks the page to write its save folder to the browser's
+// storage (engine/platform/web_page.h).
+//
 // Threads: get/set/has/remove/clear/tick on the main thread only; flush and hasPendingWrites
 // from any thread. SQLite is used by one thread at a time, under the store's write lock.
 #include <atomic>

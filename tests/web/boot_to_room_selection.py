@@ -1,0 +1,322 @@
+#!/usr/bin/env python3
+"""The browser build, played in headless Chromium as a player would start it.
+
+Serves the built page folder (build/web/app) on 127.0.0.1 at a free port, opens it in Debian's
+chromium (headless, driven over its DevTools protocol), and checks that the boot scene appears,
+the home screen follows, a click on the play button reaches the room selection, and the saved
+progress reached the browser's storage. Saves a screenshot of the room selection and prints the
+start-up time (page load to the first frame of the home screen). Every process it starts is
+stopped before it returns.
+
+    tests/web/boot_to_room_selection.py [--app build/web/app] [--screenshot build/web/room-selection.png]
+
+Chromium is found on PATH (chromium, chromium-browser) or given with --chromium or $CHROMIUM.
+"""
+import argparse
+import base64
+import functools
+import http.server
+import json
+import os
+import shutil
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.request
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+# Where the play button rests once the home screen's intro is over, in the page's pixels (the
+# game's 1280x720 picture fills the 1280x720 window exactly).
+PLAY_BUTTON = (640, 408)
+BOOT_SCENE, HOME_SCENE, ROOM_SELECTION = "Load", "Home", "LevelSelection"
+
+
+class Failure(Exception):
+    pass
+
+
+# ---- the page's server ------------------------------------------------------------------------
+class PageHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream"}
+
+    def log_message(self, *args):  # quiet: the test prints its own steps
+        pass
+
+
+def serve(folder):
+    handler = functools.partial(PageHandler, directory=folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+# ---- a small DevTools protocol client (WebSocket, text frames) --------------------------------
+class DevTools:
+    def __init__(self, ws_url, timeout=10):
+        assert ws_url.startswith("ws://")
+        host_port, path = ws_url[5:].split("/", 1)
+        host, port = host_port.split(":")
+        self.sock = socket.create_connection((host, int(port)), timeout=timeout)
+        key = base64.b64encode(os.urandom(16)).decode()
+        self.sock.sendall((f"GET /{path} HTTP/1.1\r\nHost: {host_port}\r\nUpgrade: websocket\r\n"
+                           f"Connection: Upgrade\r\nSec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n\r\n").encode())
+        answer = b""
+        while b"\r\n\r\n" not in answer:
+            chunk = self.sock.recv(4096)
+            if not chunk:
+                raise Failure("the browser closed the DevTools connection")
+            answer += chunk
+        if b" 101 " not in answer.split(b"\r\n", 1)[0]:
+            raise Failure("the browser refused the DevTools connection: " + answer.split(b"\r\n", 1)[0].decode())
+        self.buffer = answer.split(b"\r\n\r\n", 1)[1]
+        self.next_id = 0
+        self.events = []
+
+    def _read(self, n):
+        while len(self.buffer) < n:
+            chunk = self.sock.recv(1 << 16)
+            if not chunk:
+                raise Failure("the browser closed the DevTools connection")
+            self.buffer += chunk
+        out, self.buffer = self.buffer[:n], self.buffer[n:]
+        return out
+
+    def _message(self):
+        payload = b""
+        while True:
+            head = self._read(2)
+            final, opcode, length = head[0] & 0x80, head[0] & 0x0F, head[1] & 0x7F
+            if length == 126:
+                length = struct.unpack(">H", self._read(2))[0]
+            elif length == 127:
+                length = struct.unpack(">Q", self._read(8))[0]
+            data = self._read(length)
+            if opcode == 8:
+                raise Failure("the browser closed the DevTools connection")
+            if opcode in (0, 1, 2):
+                payload += data
+                if final:
+                    return json.loads(payload)
+
+    def call(self, method, **params):
+        self.next_id += 1
+        body = json.dumps({"id": self.next_id, "method": method, "params": params}).encode()
+        mask = os.urandom(4)
+        head = bytes([0x81])
+        if len(body) < 126:
+            head += bytes([0x80 | len(body)])
+        elif len(body) < 1 << 16:
+            head += bytes([0x80 | 126]) + struct.pack(">H", len(body))
+        else:
+            head += bytes([0x80 | 127]) + struct.pack(">Q", len(body))
+        self.sock.sendall(head + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(body)))
+        while True:
+            message = self._message()
+            if message.get("id") == self.next_id:
+                if "error" in message:
+                    raise Failure(f"{method}: {message['error'].get('message')}")
+                return message.get("result", {})
+            self.events.append(message)
+
+    def evaluate(self, expression, await_promise=False):
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=await_promise)
+        if "exceptionDetails" in result:
+            raise Failure(f"the page could not evaluate {expression!r}: {result['exceptionDetails'].get('text')}")
+        return result["result"].get("value")
+
+    def console_lines(self):
+        lines = []
+        for event in self.events:
+            if event.get("method") == "Runtime.consoleAPICalled":
+                lines.append(" ".join(str(a.get("value", a.get("description", ""))) for a in event["params"]["args"]))
+            elif event.get("method") == "Runtime.exceptionThrown":
+                details = event["params"]["exceptionDetails"]
+                lines.append("exception: " + details.get("text", "") + " " +
+                             details.get("exception", {}).get("description", "").split("\n")[0])
+        return lines
+
+    def close(self):
+        self.sock.close()
+
+
+# ---- the browser ------------------------------------------------------------------------------
+def find_chromium(given):
+    for name in [given, os.environ.get("CHROMIUM"), "chromium", "chromium-browser"]:
+        if name and shutil.which(name):
+            return shutil.which(name)
+    raise Failure("chromium not found (install Debian's chromium package, or give --chromium)")
+
+
+def start_chromium(binary, profile):
+    args = [binary, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+            "--disable-background-networking", "--disable-component-update", "--disable-sync",
+            "--autoplay-policy=no-user-gesture-required", "--window-size=1280,720",
+            f"--user-data-dir={profile}", "--remote-debugging-port=0", "about:blank"]
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        args.insert(1, "--no-sandbox")  # Chromium will not start as root without it
+    log = open(os.path.join(profile, "chromium.log"), "wb")
+    process = subprocess.Popen(args, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+    port_file = os.path.join(profile, "DevToolsActivePort")
+    deadline = time.monotonic() + 30
+    while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
+        if process.poll() is not None or time.monotonic() > deadline:
+            raise Failure("chromium did not start (see its log: " + log.name + ")")
+        time.sleep(0.1)
+    port = int(open(port_file).read().split()[0])
+    return process, port
+
+
+def stop(process):
+    if process.poll() is None:
+        os.killpg(process.pid, signal.SIGTERM)
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+
+
+def page_socket(port):
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list", timeout=5))
+        pages = [t for t in targets if t.get("type") == "page"]
+        if pages:
+            return pages[0]["webSocketDebuggerUrl"]
+        time.sleep(0.2)
+    raise Failure("chromium opened no page")
+
+
+# ---- the checks -------------------------------------------------------------------------------
+def scenes(tools):
+    return json.loads(tools.evaluate("JSON.stringify(window.cbScenes || [])") or "[]")
+
+
+def wait_for_scene(tools, name, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        for scene in scenes(tools):
+            if scene["name"] == name:
+                return scene
+        time.sleep(0.2)
+    shown = [s["name"] for s in scenes(tools)]
+    raise Failure(f"the scene {name} did not appear within {seconds} s (scenes so far: {shown or 'none'})")
+
+
+def click(tools, x, y):
+    for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
+        tools.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+        time.sleep(0.05)
+
+
+SAVED_FILES = """new Promise((done, failed) => {
+  const open = indexedDB.open('/save');
+  open.onerror = () => failed(String(open.error));
+  open.onsuccess = () => {
+    const db = open.result;
+    if (!db.objectStoreNames.contains('FILE_DATA')) { done([]); return; }
+    const all = db.transaction('FILE_DATA').objectStore('FILE_DATA').getAll();
+    all.onsuccess = () => done(all.result.filter(f => f.contents).map(f => f.contents.length));
+    all.onerror = () => failed(String(all.error));
+  };
+})"""
+
+
+def run(args):
+    app = os.path.abspath(args.app)
+    page = os.path.join(app, "castlebright.html")
+    for part in ("castlebright.html", "castlebright.js", "castlebright.wasm", "castlebright.data"):
+        if not os.path.exists(os.path.join(app, part)):
+            raise Failure(f"{os.path.join(app, part)} is missing: build first (cmake --preset web && cmake --build --preset web)")
+    binary = find_chromium(args.chromium)
+    server = serve(app)
+    profile = tempfile.mkdtemp(prefix="castlebright-web-test-")
+    browser = None
+    tools = None
+    try:
+        browser, port = start_chromium(binary, profile)
+        tools = DevTools(page_socket(port))
+        tools.call("Runtime.enable")
+        tools.call("Page.enable")
+        tools.call("Emulation.setDeviceMetricsOverride", width=1280, height=720, deviceScaleFactor=1, mobile=False)
+        url = f"http://127.0.0.1:{server.server_address[1]}/{os.path.basename(page)}"
+        print(f"web test: opening {url}")
+        tools.call("Page.navigate", url=url)
+
+        boot = wait_for_scene(tools, BOOT_SCENE, 120)
+        print(f"web test: the boot scene appeared at {boot['at'] / 1000:.2f} s")
+        home = wait_for_scene(tools, HOME_SCENE, 60)
+        print(f"web test: start-up (page load to the home screen's first frame): {home['at'] / 1000:.2f} s")
+
+        # The play button flies in with the home screen's intro: pressed where it comes to rest,
+        # once a second until the room selection opens (a press before it arrives finds nothing).
+        deadline = time.monotonic() + 40
+        presses = 0
+        while not any(s["name"] == ROOM_SELECTION for s in scenes(tools)):
+            if time.monotonic() > deadline:
+                raise Failure(f"{presses} presses on the play button at {PLAY_BUTTON} did not reach the room selection")
+            click(tools, *PLAY_BUTTON)
+            presses += 1
+            time.sleep(1)
+        selection = wait_for_scene(tools, ROOM_SELECTION, 1)
+        print(f"web test: the room selection opened after {presses} press(es), at {selection['at'] / 1000:.2f} s")
+
+        time.sleep(2)  # its buttons settle
+        shot = tools.call("Page.captureScreenshot", format="png")
+        os.makedirs(os.path.dirname(os.path.abspath(args.screenshot)), exist_ok=True)
+        with open(args.screenshot, "wb") as f:
+            f.write(base64.b64decode(shot["data"]))
+        print(f"web test: screenshot in {args.screenshot}")
+
+        # The store commits within a second of a change, and the page then writes its save folder
+        # to the browser's storage: the save file must be there.
+        deadline = time.monotonic() + 10
+        while not tools.evaluate(SAVED_FILES, await_promise=True):
+            if time.monotonic() > deadline:
+                raise Failure("no saved progress reached the browser's storage")
+            time.sleep(0.5)
+        print(f"web test: saved progress in the browser's storage ({tools.evaluate(SAVED_FILES, await_promise=True)} bytes)")
+
+        errors = [line for line in tools.console_lines() if line.startswith(("exception:", "Aborted", "error: store"))]
+        if errors:
+            raise Failure("the page reported: " + errors[0])
+    except Failure:
+        if tools:
+            for line in tools.console_lines()[-20:]:
+                print("  page: " + line, file=sys.stderr)
+        raise
+    finally:
+        if tools:
+            tools.close()
+        if browser:
+            stop(browser)
+        server.shutdown()
+        server.server_close()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--app", default=os.path.join(ROOT, "build", "web", "app"))
+    parser.add_argument("--screenshot", default=os.path.join(ROOT, "build", "web", "room-selection.png"))
+    parser.add_argument("--chromium")
+    args = parser.parse_args()
+    try:
+        run(args)
+    except Failure as failure:
+        print(f"web test: FAILED: {failure}", file=sys.stderr)
+        print("0 passed, 1 failed")
+        return 1
+    print("1 passed, 0 failed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
