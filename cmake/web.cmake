@@ -73,6 +73,7 @@ function(cb_web_package target)
   set(web ${CMAKE_SOURCE_DIR}/web)
   set(generated ${CMAKE_BINARY_DIR}/generated/sounds)
   set(pictures ${CMAKE_BINARY_DIR}/pictures)
+  set(dejavu /usr/share/fonts/truetype/dejavu)
   set_target_properties(${target} PROPERTIES SUFFIX ".html")
   # The clip loader's vorbisfile is a static archive here: what it needs comes with it.
   find_package(Vorbis REQUIRED)
@@ -87,7 +88,10 @@ function(cb_web_package target)
     --shell-file ${web}/shell.html --pre-js ${web}/pre.js
     "SHELL:--preload-file ${CB_CONTENT_DIR}@${CB_CONTENT_DIR}"
     "SHELL:--preload-file ${pictures}@${pictures}"
-    "SHELL:--preload-file ${generated}@${generated}")
+    "SHELL:--preload-file ${generated}@${generated}"
+    # The text's two fonts, from where the renderer reads them (Debian's fonts-dejavu-core).
+    "SHELL:--preload-file ${dejavu}/DejaVuSans.ttf@${dejavu}/DejaVuSans.ttf"
+    "SHELL:--preload-file ${dejavu}/DejaVuSans-Bold.ttf@${dejavu}/DejaVuSans-Bold.ttf")
   file(GLOB_RECURSE content CONFIGURE_DEPENDS ${CB_CONTENT_DIR}/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/shell.html ${web}/pre.js ${content})
   # The packed content is made after the pictures, sounds and voices it holds.

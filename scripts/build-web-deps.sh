@@ -11,10 +11,12 @@ jobs=${1:-4}
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-if ! command -v emcc >/dev/null || ! command -v dpkg-source >/dev/null || ! command -v tclsh >/dev/null; then
+# (and chromium, the browser that tests/web plays the page in)
+if ! command -v emcc >/dev/null || ! command -v dpkg-source >/dev/null || ! command -v tclsh >/dev/null ||
+   ! command -v chromium >/dev/null; then
   $SUDO apt-get update -qq
   $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    emscripten dpkg-dev tcl gcc make ninja-build cmake nlohmann-json3-dev >/dev/null
+    emscripten dpkg-dev tcl gcc make ninja-build cmake nlohmann-json3-dev chromium >/dev/null
 fi
 
 # Source entries made from the machine's own binary entries.

@@ -4,6 +4,9 @@
 // read in before the game starts, and written back whenever the game's store has committed
 // (Module.cbPersistSaves, called by the game; a write asked for while one runs follows it).
 // When the page is hidden or left the game flushes its store and the folder is written back.
+// The game's command line comes from the page's address: ?arg=--scene&arg=LevelSelection.
+Module.arguments = new URLSearchParams(location.search).getAll('arg');
+
 Module.preRun = [].concat(Module.preRun || []);
 Module.preRun.push(function () {
   FS.mkdir('/save');

@@ -4,7 +4,7 @@
 Serves the built page folder (build/web/app) on 127.0.0.1 at a free port, opens it in Debian's
 chromium (headless, driven over its DevTools protocol), and checks that the boot scene appears,
 the home screen follows, a click on the play button reaches the room selection, and the saved
-progress reached the browser's storage. Saves a screenshot of the room selection and prints the
+progress reached the browser's storage and is read back on the next visit. Saves a screenshot of the room selection and prints the
 start-up time (page load to the first frame of the home screen). Every process it starts is
 stopped before it returns.
 
@@ -282,9 +282,34 @@ def run(args):
             if time.monotonic() > deadline:
                 raise Failure("no saved progress reached the browser's storage")
             time.sleep(0.5)
-        print(f"web test: saved progress in the browser's storage ({tools.evaluate(SAVED_FILES, await_promise=True)} bytes)")
 
-        errors = [line for line in tools.console_lines() if line.startswith(("exception:", "Aborted", "error: store"))]
+        saved = tools.evaluate(SAVED_FILES, await_promise=True)
+        print(f"web test: saved progress in the browser's storage ({saved} bytes)")
+
+        # A new visit reads the saved progress back before the game starts, and takes it as its
+        # own (a save it could not use would be moved aside and logged).
+        first_visit = tools.evaluate("performance.timeOrigin")
+        tools.call("Page.reload", ignoreCache=True)
+        deadline = time.monotonic() + 30
+        while True:
+            try:
+                if tools.evaluate("performance.timeOrigin") != first_visit:
+                    break
+            except Failure:
+                pass  # between the two pages
+            if time.monotonic() > deadline:
+                raise Failure("the page did not load again")
+            time.sleep(0.1)
+        wait_for_scene(tools, BOOT_SCENE, 120)
+        files = json.loads(tools.evaluate(
+            "JSON.stringify(Module.FS.readdir('/save').filter(n => n[0] != '.')"
+            ".map(n => [n, Module.FS.stat('/save/' + n).size]))"))
+        if sorted(size for _, size in files) != sorted(saved) or any(".bad-" in name for name, _ in files):
+            raise Failure(f"the next visit found {files} in its save folder, not the {saved} bytes saved")
+        print(f"web test: the next visit read the saved progress back ({files})")
+
+        errors = [line for line in tools.console_lines()
+                  if line.startswith(("exception:", "Aborted", "error: store", "castlebright: the saved"))]
         if errors:
             raise Failure("the page reported: " + errors[0])
     except Failure:
