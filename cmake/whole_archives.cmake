@@ -1,0 +1,52 @@
+# Engine and game modules as static archives linked whole into each program (CB_STATIC_MODULES,
+# the release preset's choice): one file to map at start instead of some twenty-five shared
+# libraries, and calls between modules bound at link time. Whole, because the modules' types and
+# systems register from static initialisers, which a linker drops from archives nobody calls into.
+
+# Links every engine and game library that `target` reaches whole into it.
+function(cb_link_whole target)
+  set(seen)
+  set(queue ${target})
+  while(queue)
+    list(POP_FRONT queue t)
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(deps ${t} ${property})
+      foreach(dep IN LISTS deps)
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" dep "${dep}")
+        if(dep MATCHES "^cb_" AND TARGET ${dep} AND NOT dep IN_LIST seen)
+          list(APPEND seen ${dep})
+          list(APPEND queue ${dep})
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  set(files)
+  foreach(lib IN LISTS seen)
+    get_target_property(type ${lib} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      list(APPEND files "$<TARGET_FILE:${lib}>")
+    endif()
+  endforeach()
+  if(NOT files)
+    return()
+  endif()
+  # Archives linked whole first; the usual link line after them then finds nothing left to take.
+  target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${files} "LINKER:--no-whole-archive")
+  add_dependencies(${target} ${seen})
+endfunction()
+
+# cb_link_whole for every program defined in `dir` and below.
+function(cb_link_whole_everywhere dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    get_target_property(imported ${t} IMPORTED)
+    if(type STREQUAL "EXECUTABLE" AND NOT imported)
+      cb_link_whole(${t})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    cb_link_whole_everywhere(${sub})
+  endforeach()
+endfunction()
