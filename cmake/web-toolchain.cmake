@@ -1,20 +1,29 @@
 # The browser build (the web preset): Debian's emscripten, with the libraries that
 # scripts/build-web-deps.sh builds from Debian's source packages into build/web-deps/prefix.
+# When they are not there yet (a fresh machine), that script runs first: it installs emscripten
+# and builds them, which takes some minutes.
+get_filename_component(CB_WEB_DEPS "${CMAKE_CURRENT_LIST_DIR}/../build/web-deps/prefix" ABSOLUTE)
+set(cb_web_libs SDL2 SDL2_image SDL2_ttf SDL2_mixer freetype vorbisfile box2d sqlite3 pugixml)
+set(cb_web_missing FALSE)
+foreach(lib IN LISTS cb_web_libs)
+  if(NOT EXISTS "${CB_WEB_DEPS}/lib/lib${lib}.a")
+    set(cb_web_missing TRUE)
+  endif()
+endforeach()
 find_program(CB_EMCC emcc)
-if(NOT CB_EMCC)
-  message(FATAL_ERROR "emcc not found: run scripts/build-web-deps.sh (it installs emscripten and builds the libraries)")
+if(cb_web_missing OR NOT CB_EMCC)
+  message(STATUS "The browser build's libraries are missing: running scripts/build-web-deps.sh first")
+  execute_process(COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/../scripts/build-web-deps.sh" RESULT_VARIABLE cb_web_deps_result)
+  if(NOT cb_web_deps_result EQUAL 0)
+    message(FATAL_ERROR "scripts/build-web-deps.sh failed: the browser build needs its libraries (see its output above)")
+  endif()
+  unset(CB_EMCC CACHE)
+  find_program(CB_EMCC emcc REQUIRED)
 endif()
 get_filename_component(cb_emscripten_root "${CB_EMCC}" REALPATH)
 get_filename_component(cb_emscripten_root "${cb_emscripten_root}" DIRECTORY)
 include("${cb_emscripten_root}/cmake/Modules/Platform/Emscripten.cmake")
 
-get_filename_component(CB_WEB_DEPS "${CMAKE_CURRENT_LIST_DIR}/../build/web-deps/prefix" ABSOLUTE)
-foreach(lib SDL2 SDL2_image SDL2_ttf SDL2_mixer freetype vorbisfile box2d sqlite3 pugixml)
-  if(NOT EXISTS "${CB_WEB_DEPS}/lib/lib${lib}.a")
-    message(FATAL_ERROR "the browser build's libraries are missing (no lib${lib}.a in ${CB_WEB_DEPS}/lib): run scripts/build-web-deps.sh")
-  endif()
-endforeach()
-# Ahead of emcc's own sysroot, whose SDL2 package file would fetch a build of its own.
 list(PREPEND CMAKE_FIND_ROOT_PATH "${CB_WEB_DEPS}")
 set(SDL2_DIR "${CB_WEB_DEPS}/lib/cmake/SDL2" CACHE PATH "The browser build's SDL2")
 list(APPEND CMAKE_PREFIX_PATH "${CB_WEB_DEPS}")

@@ -101,8 +101,8 @@ function(cb_web_package target)
     endif()
   endforeach()
 
-  # The browser test (ctest --preset web): the page in headless Chromium, boot to room selection.
-  enable_testing()
+  # The browser test (ctest --preset web; the caller enables testing): the page in headless
+  # Chromium, from the boot scene to the room selection.
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   add_test(NAME web_game_boots_to_the_room_selection_in_chromium
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/web/boot_to_room_selection.py

@@ -4,7 +4,8 @@
 Serves the built page folder (build/web/app) on 127.0.0.1 at a free port, opens it in Debian's
 chromium (headless, driven over its DevTools protocol), and checks that the boot scene appears,
 the home screen follows, a click on the play button reaches the room selection, and the saved
-progress reached the browser's storage and is read back on the next visit. Saves a screenshot of the room selection and prints the
+progress reached the browser's storage and is read back on the next visit; then that downloads
+from the local promotion server arrive, and fail with the native reasons under its faults. Saves a screenshot of the room selection and prints the
 start-up time (page load to the first frame of the home screen). Every process it starts is
 stopped before it returns.
 
@@ -154,8 +155,8 @@ def find_chromium(given):
     raise Failure("chromium not found (install Debian's chromium package, or give --chromium)")
 
 
-def start_chromium(binary, profile):
-    args = [binary, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+def start_chromium(binary, profile, extra=()):
+    args = [binary, *extra, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
             "--autoplay-policy=no-user-gesture-required", "--window-size=1280,720",
             f"--user-data-dir={profile}", "--remote-debugging-port=0", "about:blank"]
@@ -227,6 +228,56 @@ SAVED_FILES = """new Promise((done, failed) => {
     all.onerror = () => failed(String(all.error));
   };
 })"""
+
+
+# The downloads go through the browser's fetch with the native build's results: the feeds and
+# adverts from the promotion server arrive (no error line), and its faults give the native
+# reasons. The server's certificate is its own and it sends no cross-origin headers, so this
+# browser (its own throwaway profile) is told to let both pass.
+DOWNLOAD_CASES = [("none", None), ("404", "HTTP 404"), ("huge", "larger than the 1048576 bytes allowed")]
+
+
+def check_downloads(binary, server):
+    for fault, reason in DOWNLOAD_CASES:
+        certs = tempfile.mkdtemp(prefix="castlebright-web-promo-")
+        promo = subprocess.Popen([sys.executable, os.path.join(ROOT, "tools", "promo-server", "serve.py"), "--port", "0",
+                                  "--cert-dir", certs, "--fault", fault], stdout=subprocess.PIPE, text=True)
+        profile = tempfile.mkdtemp(prefix="castlebright-web-test-")
+        browser = tools = None
+        try:
+            ready = promo.stdout.readline().split()
+            if not ready or ready[0] != "ready":
+                raise Failure("the promotion server did not start")
+            host = ready[1]
+            browser, port = start_chromium(binary, profile, ["--ignore-certificate-errors", "--disable-web-security"])
+            tools = DevTools(page_socket(port))
+            tools.call("Runtime.enable")
+            tools.call("Page.navigate", url=f"http://127.0.0.1:{server.server_address[1]}/castlebright.html"
+                                            f"?arg=--content-host&arg={host}")
+            wait_for_scene(tools, HOME_SCENE, 120)
+            deadline = time.monotonic() + (8 if reason is None else 20)
+            net_errors = []
+            while time.monotonic() < deadline:
+                net_errors = [line for line in tools.console_lines() if line.startswith("error: net:")]
+                if reason and any(reason in line for line in net_errors):
+                    break
+                time.sleep(0.2)
+            if reason is None and net_errors:
+                raise Failure(f"downloads from the promotion server failed: {net_errors[0]}")
+            if reason and not any(reason in line for line in net_errors):
+                raise Failure(f"with the server's '{fault}' fault no download failed with '{reason}' "
+                              f"(net errors: {net_errors or 'none'})")
+            print(f"web test: downloads through the browser, server fault '{fault}': "
+                  + (net_errors[0] if reason else "every download arrived"))
+        finally:
+            if tools:
+                tools.close()
+            if browser:
+                stop(browser)
+            promo.terminate()
+            promo.wait()
+            shutil.rmtree(profile, ignore_errors=True)
+            shutil.rmtree(certs, ignore_errors=True)
 
 
 def run(args):
@@ -312,6 +363,11 @@ def run(args):
                   if line.startswith(("exception:", "Aborted", "error: store", "castlebright: the saved"))]
         if errors:
             raise Failure("the page reported: " + errors[0])
+        tools.close()
+        tools = None
+        stop(browser)
+        browser = None
+        check_downloads(binary, server)
     except Failure:
         if tools:
             for line in tools.console_lines()[-20:]:
