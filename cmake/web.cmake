@@ -37,37 +37,6 @@ foreach(lib SDL2_image SDL2_ttf SDL2_mixer)
   endif()
 endforeach()
 
-# Links every engine and game library that `target` reaches whole into it: their types and
-# systems register from static initialisers, which a linker would drop from archives nobody
-# calls into.
-function(cb_web_link_whole target)
-  set(seen)
-  set(queue ${target})
-  while(queue)
-    list(POP_FRONT queue t)
-    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
-      get_target_property(deps ${t} ${property})
-      foreach(dep IN LISTS deps)
-        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" dep "${dep}")
-        if(dep MATCHES "^cb_" AND TARGET ${dep} AND NOT dep IN_LIST seen)
-          list(APPEND seen ${dep})
-          list(APPEND queue ${dep})
-        endif()
-      endforeach()
-    endforeach()
-  endwhile()
-  set(files)
-  foreach(lib IN LISTS seen)
-    get_target_property(type ${lib} TYPE)
-    if(type STREQUAL "STATIC_LIBRARY")
-      list(APPEND files "$<TARGET_FILE:${lib}>")
-    endif()
-  endforeach()
-  # Archives linked whole first; the usual link line after them then finds nothing left to take.
-  target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${files} "LINKER:--no-whole-archive")
-  add_dependencies(${target} ${seen})
-endfunction()
-
 # The page, its content and its hooks (web/).
 function(cb_web_package target)
   set(web ${CMAKE_SOURCE_DIR}/web)

@@ -195,6 +195,40 @@ def page_socket(port):
     raise Failure("chromium opened no page")
 
 
+class Browser:
+    """Chromium in a throwaway profile, with a DevTools connection to its page; closed on exit."""
+
+    def __init__(self, binary, extra=()):
+        self.profile = tempfile.mkdtemp(prefix="castlebright-web-test-")
+        self.process = self.tools = None
+        try:
+            self.process, port = start_chromium(binary, self.profile, extra)
+            self.tools = DevTools(page_socket(port))
+            self.tools.call("Runtime.enable")
+            self.tools.call("Page.enable")
+            self.tools.call("Emulation.setDeviceMetricsOverride", width=1280, height=720, deviceScaleFactor=1,
+                            mobile=False)
+        except BaseException:
+            self.close()
+            raise
+
+    def close(self):
+        if self.tools:
+            self.tools.close()
+        if self.process:
+            stop(self.process)
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, failure, trace):
+        if isinstance(failure, Failure) and self.tools:
+            for line in self.tools.console_lines()[-20:]:
+                print("  page: " + line, file=sys.stderr)
+        self.close()
+
+
 # ---- the checks -------------------------------------------------------------------------------
 def scenes(tools):
     return json.loads(tools.evaluate("JSON.stringify(window.cbScenes || [])") or "[]")
@@ -242,145 +276,120 @@ def check_downloads(binary, server):
         certs = tempfile.mkdtemp(prefix="castlebright-web-promo-")
         promo = subprocess.Popen([sys.executable, os.path.join(ROOT, "tools", "promo-server", "serve.py"), "--port", "0",
                                   "--cert-dir", certs, "--fault", fault], stdout=subprocess.PIPE, text=True)
-        profile = tempfile.mkdtemp(prefix="castlebright-web-test-")
-        browser = tools = None
         try:
             ready = promo.stdout.readline().split()
             if not ready or ready[0] != "ready":
                 raise Failure("the promotion server did not start")
             host = ready[1]
-            browser, port = start_chromium(binary, profile, ["--ignore-certificate-errors", "--disable-web-security"])
-            tools = DevTools(page_socket(port))
-            tools.call("Runtime.enable")
-            tools.call("Page.navigate", url=f"http://127.0.0.1:{server.server_address[1]}/castlebright.html"
-                                            f"?arg=--content-host&arg={host}")
-            wait_for_scene(tools, HOME_SCENE, 120)
-            deadline = time.monotonic() + (8 if reason is None else 20)
-            net_errors = []
-            while time.monotonic() < deadline:
-                net_errors = [line for line in tools.console_lines() if line.startswith("error: net:")]
-                if reason and any(reason in line for line in net_errors):
-                    break
-                time.sleep(0.2)
-            if reason is None and net_errors:
-                raise Failure(f"downloads from the promotion server failed: {net_errors[0]}")
-            if reason and not any(reason in line for line in net_errors):
-                raise Failure(f"with the server's '{fault}' fault no download failed with '{reason}' "
-                              f"(net errors: {net_errors or 'none'})")
-            print(f"web test: downloads through the browser, server fault '{fault}': "
-                  + (net_errors[0] if reason else "every download arrived"))
+            with Browser(binary, ["--ignore-certificate-errors", "--disable-web-security"]) as browser:
+                check_download_case(browser.tools, server, host, fault, reason)
         finally:
-            if tools:
-                tools.close()
-            if browser:
-                stop(browser)
             promo.terminate()
             promo.wait()
-            shutil.rmtree(profile, ignore_errors=True)
             shutil.rmtree(certs, ignore_errors=True)
+
+
+def check_download_case(tools, server, host, fault, reason):
+    tools.call("Page.navigate", url=f"http://127.0.0.1:{server.server_address[1]}/castlebright.html"
+                                    f"?arg=--content-host&arg={host}")
+    wait_for_scene(tools, HOME_SCENE, 120)
+    deadline = time.monotonic() + (8 if reason is None else 20)
+    net_errors = []
+    while time.monotonic() < deadline:
+        net_errors = [line for line in tools.console_lines() if line.startswith("error: net:")]
+        if reason and any(reason in line for line in net_errors):
+            break
+        time.sleep(0.2)
+    if reason is None and net_errors:
+        raise Failure(f"downloads from the promotion server failed: {net_errors[0]}")
+    if reason and not any(reason in line for line in net_errors):
+        raise Failure(f"with the server's '{fault}' fault no download failed with '{reason}' "
+                      f"(net errors: {net_errors or 'none'})")
+    print(f"web test: downloads through the browser, server fault '{fault}': "
+          + (net_errors[0] if reason else "every download arrived"))
+
+
+def play_to_room_selection(tools, url, screenshot):
+    print(f"web test: opening {url}")
+    tools.call("Page.navigate", url=url)
+
+    boot = wait_for_scene(tools, BOOT_SCENE, 120)
+    print(f"web test: the boot scene appeared at {boot['at'] / 1000:.2f} s")
+    home = wait_for_scene(tools, HOME_SCENE, 60)
+    print(f"web test: start-up (page load to the home screen's first frame): {home['at'] / 1000:.2f} s")
+
+    # The play button flies in with the home screen's intro: pressed where it comes to rest,
+    # once a second until the room selection opens (a press before it arrives finds nothing).
+    deadline = time.monotonic() + 40
+    presses = 0
+    while not any(s["name"] == ROOM_SELECTION for s in scenes(tools)):
+        if time.monotonic() > deadline:
+            raise Failure(f"{presses} presses on the play button at {PLAY_BUTTON} did not reach the room selection")
+        click(tools, *PLAY_BUTTON)
+        presses += 1
+        time.sleep(1)
+    selection = wait_for_scene(tools, ROOM_SELECTION, 1)
+    print(f"web test: the room selection opened after {presses} press(es), at {selection['at'] / 1000:.2f} s")
+
+    time.sleep(2)  # its buttons settle
+    shot = tools.call("Page.captureScreenshot", format="png")
+    os.makedirs(os.path.dirname(os.path.abspath(screenshot)), exist_ok=True)
+    with open(screenshot, "wb") as f:
+        f.write(base64.b64decode(shot["data"]))
+    print(f"web test: screenshot in {screenshot}")
+
+    # The store commits within a second of a change, and the page then writes its save folder
+    # to the browser's storage: the save file must be there.
+    deadline = time.monotonic() + 10
+    while not (saved := tools.evaluate(SAVED_FILES, await_promise=True)):
+        if time.monotonic() > deadline:
+            raise Failure("no saved progress reached the browser's storage")
+        time.sleep(0.5)
+    print(f"web test: saved progress in the browser's storage ({saved} bytes)")
+
+    # A new visit reads the saved progress back before the game starts, and takes it as its
+    # own (a save it could not use would be moved aside and logged).
+    first_visit = tools.evaluate("performance.timeOrigin")
+    tools.call("Page.reload", ignoreCache=True)
+    deadline = time.monotonic() + 30
+    while True:
+        try:
+            if tools.evaluate("performance.timeOrigin") != first_visit:
+                break
+        except Failure:
+            pass  # between the two pages
+        if time.monotonic() > deadline:
+            raise Failure("the page did not load again")
+        time.sleep(0.1)
+    wait_for_scene(tools, BOOT_SCENE, 120)
+    files = json.loads(tools.evaluate(
+        "JSON.stringify(Module.FS.readdir('/save').filter(n => n[0] != '.')"
+        ".map(n => [n, Module.FS.stat('/save/' + n).size]))"))
+    if sorted(size for _, size in files) != sorted(saved) or any(".bad-" in name for name, _ in files):
+        raise Failure(f"the next visit found {files} in its save folder, not the {saved} bytes saved")
+    print(f"web test: the next visit read the saved progress back ({files})")
+
+    errors = [line for line in tools.console_lines()
+              if line.startswith(("exception:", "Aborted", "error: store", "castlebright: the saved"))]
+    if errors:
+        raise Failure("the page reported: " + errors[0])
 
 
 def run(args):
     app = os.path.abspath(args.app)
-    page = os.path.join(app, "castlebright.html")
     for part in ("castlebright.html", "castlebright.js", "castlebright.wasm", "castlebright.data"):
         if not os.path.exists(os.path.join(app, part)):
             raise Failure(f"{os.path.join(app, part)} is missing: build first (cmake --preset web && cmake --build --preset web)")
     binary = find_chromium(args.chromium)
     server = serve(app)
-    profile = tempfile.mkdtemp(prefix="castlebright-web-test-")
-    browser = None
-    tools = None
     try:
-        browser, port = start_chromium(binary, profile)
-        tools = DevTools(page_socket(port))
-        tools.call("Runtime.enable")
-        tools.call("Page.enable")
-        tools.call("Emulation.setDeviceMetricsOverride", width=1280, height=720, deviceScaleFactor=1, mobile=False)
-        url = f"http://127.0.0.1:{server.server_address[1]}/{os.path.basename(page)}"
-        print(f"web test: opening {url}")
-        tools.call("Page.navigate", url=url)
-
-        boot = wait_for_scene(tools, BOOT_SCENE, 120)
-        print(f"web test: the boot scene appeared at {boot['at'] / 1000:.2f} s")
-        home = wait_for_scene(tools, HOME_SCENE, 60)
-        print(f"web test: start-up (page load to the home screen's first frame): {home['at'] / 1000:.2f} s")
-
-        # The play button flies in with the home screen's intro: pressed where it comes to rest,
-        # once a second until the room selection opens (a press before it arrives finds nothing).
-        deadline = time.monotonic() + 40
-        presses = 0
-        while not any(s["name"] == ROOM_SELECTION for s in scenes(tools)):
-            if time.monotonic() > deadline:
-                raise Failure(f"{presses} presses on the play button at {PLAY_BUTTON} did not reach the room selection")
-            click(tools, *PLAY_BUTTON)
-            presses += 1
-            time.sleep(1)
-        selection = wait_for_scene(tools, ROOM_SELECTION, 1)
-        print(f"web test: the room selection opened after {presses} press(es), at {selection['at'] / 1000:.2f} s")
-
-        time.sleep(2)  # its buttons settle
-        shot = tools.call("Page.captureScreenshot", format="png")
-        os.makedirs(os.path.dirname(os.path.abspath(args.screenshot)), exist_ok=True)
-        with open(args.screenshot, "wb") as f:
-            f.write(base64.b64decode(shot["data"]))
-        print(f"web test: screenshot in {args.screenshot}")
-
-        # The store commits within a second of a change, and the page then writes its save folder
-        # to the browser's storage: the save file must be there.
-        deadline = time.monotonic() + 10
-        while not tools.evaluate(SAVED_FILES, await_promise=True):
-            if time.monotonic() > deadline:
-                raise Failure("no saved progress reached the browser's storage")
-            time.sleep(0.5)
-
-        saved = tools.evaluate(SAVED_FILES, await_promise=True)
-        print(f"web test: saved progress in the browser's storage ({saved} bytes)")
-
-        # A new visit reads the saved progress back before the game starts, and takes it as its
-        # own (a save it could not use would be moved aside and logged).
-        first_visit = tools.evaluate("performance.timeOrigin")
-        tools.call("Page.reload", ignoreCache=True)
-        deadline = time.monotonic() + 30
-        while True:
-            try:
-                if tools.evaluate("performance.timeOrigin") != first_visit:
-                    break
-            except Failure:
-                pass  # between the two pages
-            if time.monotonic() > deadline:
-                raise Failure("the page did not load again")
-            time.sleep(0.1)
-        wait_for_scene(tools, BOOT_SCENE, 120)
-        files = json.loads(tools.evaluate(
-            "JSON.stringify(Module.FS.readdir('/save').filter(n => n[0] != '.')"
-            ".map(n => [n, Module.FS.stat('/save/' + n).size]))"))
-        if sorted(size for _, size in files) != sorted(saved) or any(".bad-" in name for name, _ in files):
-            raise Failure(f"the next visit found {files} in its save folder, not the {saved} bytes saved")
-        print(f"web test: the next visit read the saved progress back ({files})")
-
-        errors = [line for line in tools.console_lines()
-                  if line.startswith(("exception:", "Aborted", "error: store", "castlebright: the saved"))]
-        if errors:
-            raise Failure("the page reported: " + errors[0])
-        tools.close()
-        tools = None
-        stop(browser)
-        browser = None
+        with Browser(binary) as browser:
+            play_to_room_selection(browser.tools, f"http://127.0.0.1:{server.server_address[1]}/castlebright.html",
+                                   args.screenshot)
         check_downloads(binary, server)
-    except Failure:
-        if tools:
-            for line in tools.console_lines()[-20:]:
-                print("  page: " + line, file=sys.stderr)
-        raise
     finally:
-        if tools:
-            tools.close()
-        if browser:
-            stop(browser)
         server.shutdown()
         server.server_close()
-        shutil.rmtree(profile, ignore_errors=True)
 
 
 def main():
