@@ -27,8 +27,10 @@ struct Net::Worker {
   std::mutex finishedMutex;  // one thread here; kept for the shared code
   std::vector<std::shared_ptr<Job>> finished;
 
-  // The fetches in flight, each with its job.
+  // The fetches in flight, each with its job; and the job whose fetch is being made, whose
+  // handlers may already run inside emscripten_fetch (a request the browser refuses at once).
   std::unordered_map<emscripten_fetch_t*, std::shared_ptr<Job>> running;
+  std::shared_ptr<Job> starting;
   bool any = false;  // a request was made
 
   ~Worker() { stop(); }
@@ -47,13 +49,32 @@ struct Net::Worker {
     attr.onerror = &Worker::onEnded;
     attr.onprogress = &Worker::onProgress;
     job->deadline = Clock::now() + std::chrono::milliseconds(total);
+    starting = job;
     emscripten_fetch_t* fetch = emscripten_fetch(&attr, job->url.c_str());
+    const bool endedAlready = !starting;
+    starting.reset();
+    if (endedAlready) return;  // posted by its handler
     if (!fetch) {
       job->error = "the transfer could not be set up";
       post(std::move(job));
       return;
     }
     running.emplace(fetch, std::move(job));
+  }
+
+  // The job of a fetch still running, or null.
+  Job* jobOf(emscripten_fetch_t* fetch) {
+    if (auto it = running.find(fetch); it != running.end()) return it->second.get();
+    return starting.get();
+  }
+  // Takes the job of a fetch still running out of the worker's hands.
+  std::shared_ptr<Job> take(emscripten_fetch_t* fetch) {
+    if (auto it = running.find(fetch); it != running.end()) {
+      std::shared_ptr<Job> job = std::move(it->second);
+      running.erase(it);
+      return job;
+    }
+    return std::exchange(starting, nullptr);
   }
 
   // Cancelled downloads stop their requests at once.
@@ -84,12 +105,9 @@ struct Net::Worker {
   // The body grew past the cap (or the answer says it will): stopped now, failed.
   static void onProgress(emscripten_fetch_t* fetch) {
     auto& self = *static_cast<Worker*>(fetch->userData);
-    auto it = self.running.find(fetch);
-    if (it == self.running.end()) return;
-    Job& job = *it->second;
-    if (fetch->totalBytes <= job.cap && fetch->dataOffset + fetch->numBytes <= job.cap) return;
-    std::shared_ptr<Job> owner = std::move(it->second);
-    self.running.erase(it);
+    Job* job = self.jobOf(fetch);
+    if (!job || (fetch->totalBytes <= job->cap && fetch->dataOffset + fetch->numBytes <= job->cap)) return;
+    std::shared_ptr<Job> owner = self.take(fetch);
     owner->status = fetch->status;
     owner->error = "larger than the " + std::to_string(owner->cap) + " bytes allowed";
     close(fetch);
@@ -99,10 +117,8 @@ struct Net::Worker {
   // Succeeded or failed: the job takes the answer and is posted for the next frame.
   static void onEnded(emscripten_fetch_t* fetch) {
     auto& self = *static_cast<Worker*>(fetch->userData);
-    auto it = self.running.find(fetch);
-    if (it == self.running.end()) return;  // stopped by us: already posted or cancelled
-    std::shared_ptr<Job> owner = std::move(it->second);
-    self.running.erase(it);
+    std::shared_ptr<Job> owner = self.take(fetch);
+    if (!owner) return;  // stopped by us: already posted or cancelled
     Job& job = *owner;
     job.status = fetch->status;
     const auto bytes = static_cast<std::size_t>(fetch->numBytes);
