@@ -4,7 +4,8 @@
 Serves the built page folder (build/web/app) on 127.0.0.1 at a free port, opens it in Debian's
 chromium (headless, driven over its DevTools protocol), and checks that the boot scene appears,
 the home screen follows, a click on the play button reaches the room selection, and the saved
-progress reached the browser's storage and is read back on the next visit; then that downloads
+progress reached the browser's storage and is read back on the next visit; that in a window of
+another shape the picture is letterboxed and the play button still answers; then that downloads
 from the local promotion server arrive, and fail with the native reasons under its faults. Saves a screenshot of the room selection and prints the
 start-up time (page load to the first frame of the home screen). Every process it starts is
 stopped before it returns.
@@ -251,6 +252,34 @@ def click(tools, x, y):
         time.sleep(0.05)
 
 
+# The play button flies in with the home screen's intro: pressed where it comes to rest, once a
+# second until the room selection opens (a press before it arrives finds nothing).
+def press_play_until_room_selection(tools, point):
+    deadline = time.monotonic() + 40
+    presses = 0
+    while not any(s["name"] == ROOM_SELECTION for s in scenes(tools)):
+        if time.monotonic() > deadline:
+            raise Failure(f"{presses} presses on the play button at {point} did not reach the room selection")
+        click(tools, *point)
+        presses += 1
+        time.sleep(1)
+    return presses
+
+
+# In a window of another shape the picture keeps 16:9 with bars, and presses land where they are
+# seen: a 1000x800 window shows it 1000x562.5, 118.75 pixels down.
+def check_letterboxed(tools, page_url):
+    tools.call("Emulation.setDeviceMetricsOverride", width=1000, height=800, deviceScaleFactor=1, mobile=False)
+    tools.call("Page.navigate", url=page_url + "?arg=--scene&arg=" + HOME_SCENE)
+    wait_for_scene(tools, HOME_SCENE, 120)
+    canvas = json.loads(tools.evaluate("JSON.stringify(document.getElementById('canvas').getBoundingClientRect())"))
+    if [round(canvas[k], 2) for k in ("x", "y", "width", "height")] != [0, 118.75, 1000, 562.5]:
+        raise Failure(f"the picture is not letterboxed at 16:9 in a 1000x800 window: {canvas}")
+    scale = 1000 / 1280
+    presses = press_play_until_room_selection(tools, (PLAY_BUTTON[0] * scale, 118.75 + PLAY_BUTTON[1] * scale))
+    print(f"web test: letterboxed in a 1000x800 window, the play button still answers ({presses} press(es))")
+
+
 SAVED_FILES = """new Promise((done, failed) => {
   const open = indexedDB.open('/save');
   open.onerror = () => failed(String(open.error));
@@ -318,16 +347,7 @@ def play_to_room_selection(tools, url, screenshot):
     home = wait_for_scene(tools, HOME_SCENE, 60)
     print(f"web test: start-up (page load to the home screen's first frame): {home['at'] / 1000:.2f} s")
 
-    # The play button flies in with the home screen's intro: pressed where it comes to rest,
-    # once a second until the room selection opens (a press before it arrives finds nothing).
-    deadline = time.monotonic() + 40
-    presses = 0
-    while not any(s["name"] == ROOM_SELECTION for s in scenes(tools)):
-        if time.monotonic() > deadline:
-            raise Failure(f"{presses} presses on the play button at {PLAY_BUTTON} did not reach the room selection")
-        click(tools, *PLAY_BUTTON)
-        presses += 1
-        time.sleep(1)
+    presses = press_play_until_room_selection(tools, PLAY_BUTTON)
     selection = wait_for_scene(tools, ROOM_SELECTION, 1)
     print(f"web test: the room selection opened after {presses} press(es), at {selection['at'] / 1000:.2f} s")
 
@@ -383,9 +403,11 @@ def run(args):
     binary = find_chromium(args.chromium)
     server = serve(app)
     try:
+        page_url = f"http://127.0.0.1:{server.server_address[1]}/castlebright.html"
         with Browser(binary) as browser:
-            play_to_room_selection(browser.tools, f"http://127.0.0.1:{server.server_address[1]}/castlebright.html",
-                                   args.screenshot)
+            play_to_room_selection(browser.tools, page_url, args.screenshot)
+        with Browser(binary) as browser:
+            check_letterboxed(browser.tools, page_url)
         check_downloads(binary, server)
     finally:
         server.shutdown()
