@@ -8,7 +8,7 @@
 
 #include <cstring>
 #else
-#include <curl/curl.h>
+#include "engine/net/curl_api.h"
 #endif
 
 #include <algorithm>
@@ -172,6 +172,8 @@ struct Net::Worker {
   std::vector<std::shared_ptr<Job>> finished;
   std::atomic<bool> stopping{false};
 
+  const detail::CurlApi* curl = nullptr;  // loaded with the first download
+  std::string unavailable;                // why it could not be
   CURLM* multi = nullptr;
   std::thread transferThread;
   std::thread pictureThread;
@@ -181,24 +183,28 @@ struct Net::Worker {
 
   void submit(std::shared_ptr<Job> job) {
     if (!multi) startThreads();
+    if (!multi) {  // the download library is missing: every download fails with the reason
+      job->error = unavailable;
+      post(std::move(job));
+      return;
+    }
     {
       std::lock_guard lock(inboxMutex);
       inbox.push_back(std::move(job));
     }
-    curl_multi_wakeup(multi);
+    curl->multi_wakeup(multi);
   }
 
   void wake() {
-    if (multi) curl_multi_wakeup(multi);
+    if (multi) curl->multi_wakeup(multi);
   }
 
   void startThreads() {
     static std::once_flag once;
-    std::call_once(once, [] {
-      curl_global_init(CURL_GLOBAL_DEFAULT);
-      IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    });
-    multi = curl_multi_init();
+    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
+    curl = detail::curlApi(unavailable);
+    if (!curl) return;
+    multi = curl->multi_init();
     transferThread = std::thread([this] { runTransfers(); });
     pictureThread = std::thread([this] { runPictures(); });
   }
@@ -208,14 +214,14 @@ struct Net::Worker {
   void stop() {
     if (!multi) return;
     stopping = true;
-    curl_multi_wakeup(multi);
+    curl->multi_wakeup(multi);
     {
       std::lock_guard lock(pictureMutex);
       pictureReady.notify_all();
     }
     if (transferThread.joinable()) transferThread.join();
     if (pictureThread.joinable()) pictureThread.join();
-    curl_multi_cleanup(multi);
+    curl->multi_cleanup(multi);
     multi = nullptr;
   }
 
@@ -248,15 +254,15 @@ struct Net::Worker {
     job.body.clear();
     job.overCap = false;
     job.errorBuffer[0] = 0;
-    curl_easy_setopt(e, CURLOPT_URL, job.currentUrl.c_str());
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, remaining);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::min(remaining, std::max(1L, job.options.connectTimeoutMs)));
-    curl_multi_add_handle(multi, e);
+    curl->easy_setopt(e, CURLOPT_URL, job.currentUrl.c_str());
+    curl->easy_setopt(e, CURLOPT_TIMEOUT_MS, remaining);
+    curl->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::min(remaining, std::max(1L, job.options.connectTimeoutMs)));
+    curl->multi_add_handle(multi, e);
     return true;
   }
 
   void open(const std::shared_ptr<Job>& job, std::vector<std::shared_ptr<Job>>& running) {
-    CURL* e = curl_easy_init();
+    CURL* e = curl->easy_init();
     if (!e) {
       job->error = "the transfer could not be set up";
       post(job);
@@ -265,19 +271,19 @@ struct Net::Worker {
     job->easy = e;
     job->currentUrl = job->url;
     job->deadline = Clock::now() + std::chrono::milliseconds(std::max(1L, job->options.totalTimeoutMs));
-    curl_easy_setopt(e, CURLOPT_PRIVATE, job.get());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);  // followed by hand, so each hop is checked
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, kUserAgent);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!job->caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, job->caFile.c_str());
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job->cap));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Worker::onBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, job.get());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, job->errorBuffer);
+    curl->easy_setopt(e, CURLOPT_PRIVATE, job.get());
+    curl->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
+    curl->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);  // followed by hand, so each hop is checked
+    curl->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl->easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    curl->easy_setopt(e, CURLOPT_USERAGENT, kUserAgent);
+    curl->easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl->easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!job->caFile.empty()) curl->easy_setopt(e, CURLOPT_CAINFO, job->caFile.c_str());
+    curl->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job->cap));
+    curl->easy_setopt(e, CURLOPT_WRITEFUNCTION, &Worker::onBody);
+    curl->easy_setopt(e, CURLOPT_WRITEDATA, job.get());
+    curl->easy_setopt(e, CURLOPT_ERRORBUFFER, job->errorBuffer);
     if (!begin(*job)) {
       close(*job);
       post(job);
@@ -288,13 +294,13 @@ struct Net::Worker {
 
   void close(Job& job) {
     if (!job.easy) return;
-    curl_multi_remove_handle(multi, job.easy);
-    curl_easy_cleanup(job.easy);
+    curl->multi_remove_handle(multi, job.easy);
+    curl->easy_cleanup(job.easy);
     job.easy = nullptr;
   }
 
   std::string curlReason(const Job& job, CURLcode code) const {
-    std::string detail = job.errorBuffer[0] ? job.errorBuffer : curl_easy_strerror(code);
+    std::string detail = job.errorBuffer[0] ? job.errorBuffer : curl->easy_strerror(code);
     while (!detail.empty() && (detail.back() == '\n' || detail.back() == ' ')) detail.pop_back();
     switch (code) {
       case CURLE_OPERATION_TIMEDOUT: return "timed out (" + detail + ")";
@@ -311,12 +317,12 @@ struct Net::Worker {
   // A transfer ended. Returns true when the job is finished (posted or handed to the pictures).
   bool settle(Job& job, CURLcode code, const std::shared_ptr<Job>& owner) {
     long status = 0;
-    curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl->easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &status);
     job.status = static_cast<int>(status);
-    curl_multi_remove_handle(multi, job.easy);
+    curl->multi_remove_handle(multi, job.easy);
     if (code == CURLE_OK && status >= 300 && status < 400) {
       char* location = nullptr;
-      curl_easy_getinfo(job.easy, CURLINFO_REDIRECT_URL, &location);
+      curl->easy_getinfo(job.easy, CURLINFO_REDIRECT_URL, &location);
       if (!location) {
         job.error = "HTTP " + std::to_string(status) + " without a new address";
       } else if (!startsWith(location, "https://")) {
@@ -335,7 +341,7 @@ struct Net::Worker {
     } else {
       job.ok = true;
     }
-    curl_easy_cleanup(job.easy);
+    curl->easy_cleanup(job.easy);
     job.easy = nullptr;
     if (job.ok && job.kind == Download::Kind::Image) {
       std::lock_guard lock(pictureMutex);
@@ -365,19 +371,19 @@ struct Net::Worker {
         return true;
       });
       int stillRunning = 0;
-      curl_multi_perform(multi, &stillRunning);
+      curl->multi_perform(multi, &stillRunning);
       int left = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      while (CURLMsg* msg = curl->multi_info_read(multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         Job* job = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &job);
+        curl->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &job);
         const CURLcode code = msg->data.result;
         auto it = std::find_if(running.begin(), running.end(), [&](auto& j) { return j.get() == job; });
         if (it == running.end()) continue;
         std::shared_ptr<Job> owner = *it;
         if (settle(*job, code, owner)) running.erase(std::find(running.begin(), running.end(), owner));
       }
-      curl_multi_poll(multi, nullptr, 0, 500, nullptr);
+      curl->multi_poll(multi, nullptr, 0, 500, nullptr);
     }
     for (auto& job : running) close(*job);
   }

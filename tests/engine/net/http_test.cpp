@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/core/registry_impl.h"
+#include "engine/net/curl_api.h"
 #include "engine/net/picture.h"
 #include "tests/engine/net/net_fixture.h"
 
@@ -336,3 +337,16 @@ TEST(PictureHeaders, GiveTheDeclaredSizeOrARefusal) {
 }
 
 }  // namespace
+
+// ---- The download library, opened with the first download -----------------------------------
+
+TEST(DownloadLibrary, OpensWhenAskedAndAMissingOneGivesItsReason) {
+  net::detail::CurlApi api{};
+  std::string why;
+  EXPECT_FALSE(net::detail::openCurl("/nonexistent/libcurl.so.4", api, why));
+  EXPECT_NE(why.find("the download library /nonexistent/libcurl.so.4 cannot be loaded"), std::string::npos) << why;
+  EXPECT_FALSE(net::detail::openCurl("libc.so.6", api, why));  // a library without the calls
+  EXPECT_NE(why.find("has no curl_global_init"), std::string::npos) << why;
+  ASSERT_NE(net::detail::curlApi(why), nullptr) << why;
+  EXPECT_STREQ(net::detail::curlApi(why)->easy_strerror(CURLE_OK), "No error");
+}
