@@ -9,6 +9,8 @@ Module.arguments = new URLSearchParams(location.search).getAll('arg');
 
 Module.preRun = [].concat(Module.preRun || []);
 Module.preRun.push(function () {
+  // Asks the browser to keep this page's storage when space runs short (it may say no).
+  if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
   FS.mkdir('/save');
   FS.mount(IDBFS, {}, '/save');
   addRunDependency('saved-progress');
