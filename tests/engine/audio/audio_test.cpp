@@ -619,13 +619,31 @@ TEST_F(Audio, TheDeviceHearsEverySoundingChannelAtItsVolumeAndNotAPausedOne) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   if (!AudioSystem::isDeviceOpen()) GTEST_SKIP() << "SDL has no disk audio driver here";
   auto [both, size] = counts(0);
+  // The commonest samples, for the failure messages.
+  auto common = [](const std::map<int, int>& seen) {
+    std::vector<std::pair<int, int>> byCount;
+    for (auto [value, n] : seen) byCount.push_back({n, value});
+    std::sort(byCount.rbegin(), byCount.rend());
+    std::string out;
+    for (std::size_t i = 0; i < std::min<std::size_t>(4, byCount.size()); ++i)
+      out += std::to_string(byCount[i].second) + " x" + std::to_string(byCount[i].first) + ", ";
+    return out;
+  };
+  // SDL's conversion of a clip to the device's format may round a sample by a step or two (3000
+  // reads 2999 on ARM), so values are counted within 3 of the one expected.
+  auto near = [](const std::map<int, int>& seen, int value) {
+    int n = 0;
+    for (int v = value - 3; v <= value + 3; ++v)
+      if (auto it = seen.find(v); it != seen.end()) n += it->second;
+    return n;
+  };
   // Both tones add up (3000 + 3000 * 64 / 128) in every sample once they sound.
-  ASSERT_GT(both[4500], 4000) << "the two tones were not mixed";
+  ASSERT_GT(near(both, 4500), 4000) << "the two tones were not mixed; the commonest samples: " << common(both);
   quiet->pause();
   playFor(300);
   auto [after, end] = counts(size + 8192);  // past what the device had buffered at the pause
-  EXPECT_GT(after[3000], 2000);
-  EXPECT_EQ(after[4500], 0);
+  EXPECT_GT(near(after, 3000), 2000) << common(after);
+  EXPECT_EQ(near(after, 4500), 0) << common(after);
   EXPECT_GT(end, size);
 }
 
