@@ -238,10 +238,6 @@ bool Voice::start(const ClipRef& clip, double offsetSeconds, bool loop, float vo
     len = bytes.size() - offsetBytes;
   }
   channel_ = acquireChannel();
-  if (channel_ < 0) {
-    stop();
-    return false;
-  }
   volume_ = mixerVolume(volume);
   locked([&](Device& d) {
     Channel& c = d.mixing[static_cast<std::size_t>(channel_)];

@@ -199,7 +199,6 @@ class Engine {
   friend struct EngineState;
   static std::size_t systemSlotOf(std::type_index type);
 
-
   EngineOptions options_;
   Time time_;
   bool quitRequested_ = false;

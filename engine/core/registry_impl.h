@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
@@ -66,15 +67,12 @@ struct FieldCodec<F, std::enable_if_t<std::is_integral_v<F> && !std::is_same_v<F
     // is an error, not a wrapped or undefined value.
     using Limits = std::numeric_limits<F>;
     if (j.is_number_unsigned()) {
-      const auto v = j.get<std::uint64_t>();
-      if (v <= static_cast<std::uint64_t>(Limits::max())) {
+      if (const auto v = j.get<std::uint64_t>(); std::in_range<F>(v)) {
         out = static_cast<F>(v);
         return;
       }
     } else if (j.is_number_integer()) {
-      const auto v = j.get<std::int64_t>();
-      if ((Limits::is_signed || v >= 0) && v >= static_cast<std::int64_t>(Limits::min()) &&
-          (sizeof(F) >= sizeof(std::int64_t) || v <= static_cast<std::int64_t>(Limits::max()))) {
+      if (const auto v = j.get<std::int64_t>(); std::in_range<F>(v)) {
         out = static_cast<F>(v);
         return;
       }
@@ -109,9 +107,7 @@ struct FieldCodec<F, std::enable_if_t<std::is_enum_v<F>>> {
   static constexpr bool supported = true;
   static const char* typeName() { return "enum"; }
   static void load(F& out, const nlohmann::json& j, LoadContext& ctx) {
-    if (j.is_number_integer() && j.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-        j.get<std::int64_t>() <= std::numeric_limits<int>::max())
-      out = static_cast<F>(j.get<int>());
+    if (j.is_number_integer() && std::in_range<int>(j.get<std::int64_t>())) out = static_cast<F>(j.get<int>());
     else ctx.error("an integer (enum value)");
   }
   static void remap(F&, const RemapTable&) {}

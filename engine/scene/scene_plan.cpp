@@ -45,7 +45,6 @@ Site Site::at(std::string_view key) const {
 Site Site::at(std::size_t index) const { return plus("/" + std::to_string(index)); }
 
 Site Site::plus(std::string text) const {
-  if (!step_) return Site(std::make_shared<const Step>(Step{nullptr, std::string(), std::move(text)}));
   return Site(std::make_shared<const Step>(Step{step_, std::string(), std::move(text)}));
 }
 
